@@ -1,0 +1,20 @@
+#pragma once
+
+#include "fractal_params.h"
+#include "iterate.h"
+
+#include <cstdint>
+
+// What PointColor reads of the rendering child.
+struct PointColorSettings {
+    double LeftX = -2.1;
+    double TopY = 1.25;
+    double PixelsPerUnit = 0;
+    FormulaSettings Formula;
+};
+
+// The ColorIndex (0..128) of client pixel (px, py).
+inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) {
+    const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
+    return ColorIndex(Iterate(s.Formula, p.X, p.Y), s.Formula.MaxIterations);
+}

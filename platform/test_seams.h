@@ -1,0 +1,63 @@
+#pragma once
+
+// Hooks for tests: record and answer message boxes and help calls, make allocations fail,
+// post key messages, read what a window or bitmap holds, route a command as the menu does,
+// and count the objects the layer holds.
+
+#include "platform/owl.h"
+#include "platform/win_api.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace TestSeams {
+
+// An empty handler restores the real behaviour.
+using MessageBoxHandler =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+using WinHelpHandler =
+    std::function<void(HWND window, const std::string& file, UINT command, DWORD data)>;
+void SetWinHelpHandler(WinHelpHandler handler);
+
+// While set, CreateCompatibleBitmap returns 0.
+void SetBitmapFailure(bool fail);
+// Bitmaps above this many pixels are refused (0: no limit).
+void SetBitmapPixelLimit(std::size_t pixels);
+// While set, LocalAlloc returns 0.
+void SetLocalAllocFailure(bool fail);
+// While set, SetTimer returns 0.
+void SetTimerFailure(bool fail);
+
+// Puts a key message into the queue as a key press would (WM_KEYDOWN, WM_KEYUP, ...).
+void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
+// Runs the queue until nothing is pending.
+void ProcessPendingMessages();
+
+// What a pixel holds: its device value, and the colour it is presented in (0xRRGGBB).
+COLORREF SurfaceDeviceValue(HWND window, int x, int y);
+uint32_t SurfacePresentedColor(HWND window, int x, int y);
+COLORREF BitmapDeviceValue(HBITMAP bitmap, int x, int y);
+uint32_t BitmapPresentedColor(HBITMAP bitmap, HPALETTE palette, int x, int y);
+
+// Sends a menu command the way choosing it from the frame's menu does.
+void RouteMenuCommand(TMDIFrame* frame, UINT commandId);
+
+// The object of a window handle, or null.
+TWindowsObject* ObjectOf(HWND window);
+
+bool IsMenuItemChecked(HMENU menu, UINT commandId);
+
+struct LiveObjects {
+    int Windows = 0;
+    int DeviceContexts = 0;
+    int Bitmaps = 0;
+    int Brushes = 0;
+    int Palettes = 0;
+    int Timers = 0;
+};
+LiveObjects CountLiveObjects();
+
+} // namespace TestSeams

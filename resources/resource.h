@@ -1,0 +1,39 @@
+/* Identifiers shared by vortilux.rc and the program. */
+
+/* Menu "COMMANDS" */
+#define CM_SETTYPE 101
+#define CM_CALCULATE 102
+#define CM_RED 120
+#define CM_BLUE 130
+#define CM_REDBLUE 140
+#define CM_STRIPES 141
+#define CM_CYCLE 150
+#define CM_STOPCYCLE 160
+#define CM_ACCURACY1 200
+#define CM_ACCURACY2 106
+#define CM_ACCURACY3 107
+#define CM_ACCURACY4 108
+#define CM_ACCURACY5 109
+#define CM_CALCALLPOINTS 110
+#define CM_COUNTCHILDREN 201
+#define CM_HELPINDEX 500
+#define CM_HELPUSING 501
+#define CM_ABOUT 502
+
+/* Dialog "OPTION_DIALOG" */
+#define IDC_MAXITER 101
+#define IDC_LEFTX 102
+#define IDC_TOPY 103
+#define IDC_YEXTENT 104
+#define IDC_MAGNIFICATION 105
+#define IDC_ZOOMIN 106
+#define IDC_ZOOMOUT 107
+#define IDC_MOVERIGHT 108
+#define IDC_MOVELEFT 109
+#define IDC_ITER100 110
+#define IDC_ITER900 111
+#define IDC_MOVEDOWN 112
+#define IDC_MOVEUP 113
+#define IDC_RESET 114
+#define IDC_FUNCTION 116
+#define IDC_TYPE 117
