@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/fractal_params.h"
+#include "platform/owl.h"
+#include "platform/win_api.h"
+
+#include <cstdint>
+#include <memory>
+
+class TSelectionBox;
+class TStopDialog;
+
+// Client pixels, inclusive corners.
+struct TPixelRect {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+};
+
+struct TPixelPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+
+// The MDI child window that holds one fractal view: its settings, the view of the image it
+// shows, its palette, the stored image, the mouse selection and the stop dialog.
+class TMyMDIChild : public TWindow {
+public:
+    explicit TMyMDIChild(TWindowsObject* parent);
+    ~TMyMDIChild() override;
+
+    void GetWindowClass(WNDCLASS& windowClass) override;
+    void Paint(HDC paintDC, PAINTSTRUCT& paintInfo) override;
+    bool Respond(TResponseRange range, UINT id, TMessage& msg) override;
+
+    void SetAccuracyMenu();
+    void UncheckAccuracyItems(HMENU menu);
+
+    void WMTimer(TMessage& msg);
+    void WMMDIActivate(TMessage& msg);
+    void WMCreate(TMessage& msg);
+    void WMSetCursor(TMessage& msg);
+    void WMLButtonDown(TMessage& msg);
+    void WMLButtonUp(TMessage& msg);
+    void WMMouseMove(TMessage& msg);
+    void CMSetType(TMessage& msg);
+    void CMCalculate(TMessage& msg);
+    void CMRed(TMessage& msg);
+    void CMBlue(TMessage& msg);
+    void CMRedBlue(TMessage& msg);
+    void CMStripes(TMessage& msg);
+    void CMCycle(TMessage& msg);
+    void CMStopCycle(TMessage& msg);
+    void CMAccuracy1(TMessage& msg);
+    void CMAccuracy2(TMessage& msg);
+    void CMAccuracy3(TMessage& msg);
+    void CMAccuracy4(TMessage& msg);
+    void CMAccuracy5(TMessage& msg);
+    void CMCalcAllPoints(TMessage& msg);
+
+    int16_t FunctionIndex;
+    int16_t FractalType;
+    int32_t MaxIterations;
+    double LeftX;  // the view the next Calculate renders, in plane units
+    double TopY;
+    double YExtent;
+    double Magnification;
+    ::ImageView ImageView;  // the view and scale of the image on screen
+    HCURSOR CrossCursor = 0;
+    HCURSOR HandCursor = 0;
+    TPixelRect SelectionRect;  // client pixels; anchor and pointer while a new one is drawn
+    std::unique_ptr<TSelectionBox> SelectionBox;
+    int16_t Dragging = 0;
+    int16_t PointerInBox = 0;
+    TPixelPoint DragPoint;
+    int16_t HasSelection = 0;
+    double PixelsPerUnit = 0;
+    int16_t StopRequested = 0;
+    int16_t Accuracy;
+    int16_t EdgeDivisor = 2;
+    int16_t CalcAllPoints;
+    LOGPALETTE* PaletteBlock = nullptr;
+    HPALETTE PaletteHandle = 0;
+    HDC MemoryDC = 0;
+    HDC WindowDC = 0;
+    HBITMAP ImageBitmap = 0;
+    int16_t ImageWidth = 0;  // pixels
+    int16_t ImageHeight = 0;
+    uint16_t CycleTimer = 0;
+    // The platform deletes a dialog with its window; the reference then reads as null.
+    TObjectRef<TStopDialog> StopDialog;
+
+private:
+    // Copies the block's entries into the palette object and realizes it on the window.
+    void PublishPalette();
+    void SetAccuracy(int16_t accuracy, int16_t calcAllPoints, UINT checkedItem);
+};
+
+// The process-wide count of children constructed since the program started.
+extern int16_t ChildCounter;
