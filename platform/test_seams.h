@@ -50,6 +50,18 @@ TWindowsObject* ObjectOf(HWND window);
 
 bool IsMenuItemChecked(HMENU menu, UINT commandId);
 
+// Dialogs, driven as a user would. Each acts at once and delivers the notifications the
+// real input gives (EN_KILLFOCUS when focus leaves an edit, CBN_SELCHANGE, BN_CLICKED).
+HWND ActiveModalDialog();  // the dialog a modal loop is running, or 0
+void TypeIntoControl(HWND dialog, int controlId, const std::string& text);  // replaces the text
+void FocusControl(HWND dialog, int controlId);
+void ClickControl(HWND dialog, int controlId);
+void SelectComboItem(HWND dialog, int controlId, int index);
+std::string ControlText(HWND dialog, int controlId);
+bool IsControlEnabled(HWND dialog, int controlId);
+// Runs the action once the next modal dialog has started (from inside its loop).
+void OnNextModalDialog(std::function<void(HWND dialog)> action);
+
 struct LiveObjects {
     int Windows = 0;
     int DeviceContexts = 0;
