@@ -1,0 +1,97 @@
+#include "platform/window_record.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Ordered by handle, which is creation order.
+std::map<HWND, std::unique_ptr<WindowRecord>>& Registry() {
+    static std::map<HWND, std::unique_ptr<WindowRecord>> registry;
+    return registry;
+}
+
+uintptr_t NextHandle = 0x100;
+
+// SurfaceChanged looks the same window up for every plotted point.
+HWND CachedHandle = 0;
+WindowRecord* CachedRecord = nullptr;
+
+} // namespace
+
+WindowRecord& RegisterWindow(TWindowsObject* object) {
+    auto record = std::make_unique<WindowRecord>();
+    record->Handle = reinterpret_cast<HWND>(NextHandle);
+    NextHandle += 4;
+    record->Object = object;
+    WindowRecord& result = *record;
+    Registry().emplace(result.Handle, std::move(record));
+    return result;
+}
+
+void UnregisterWindow(HWND window) {
+    if (window == CachedHandle) {
+        CachedHandle = 0;
+        CachedRecord = nullptr;
+    }
+    Registry().erase(window);
+}
+
+WindowRecord* LookupWindow(HWND window) {
+    if (window == 0) {
+        return nullptr;
+    }
+    if (window == CachedHandle) {
+        return CachedRecord;
+    }
+    auto& registry = Registry();
+    auto found = registry.find(window);
+    if (found == registry.end()) {
+        return nullptr;
+    }
+    CachedHandle = window;
+    CachedRecord = found->second.get();
+    return CachedRecord;
+}
+
+void ForEachWindow(const std::function<void(WindowRecord&)>& action) {
+    // The action may register or unregister windows: walk a snapshot of the handles.
+    std::vector<HWND> handles;
+    for (const auto& entry : Registry()) {
+        handles.push_back(entry.first);
+    }
+    for (HWND handle : handles) {
+        if (WindowRecord* record = LookupWindow(handle)) {
+            action(*record);
+        }
+    }
+}
+
+int WindowCount() {
+    return static_cast<int>(Registry().size());
+}
+
+bool IsRectEmpty(const RECT& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+RECT UnionRect(const RECT& a, const RECT& b) {
+    if (IsRectEmpty(a)) {
+        return b;
+    }
+    if (IsRectEmpty(b)) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+RECT IntersectRect(const RECT& a, const RECT& b) {
+    RECT result{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    if (IsRectEmpty(result)) {
+        return {0, 0, 0, 0};
+    }
+    return result;
+}
