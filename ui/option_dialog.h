@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/owl.h"
+#include "platform/win_api.h"
+
+#include <cstdint>
+
+// What passes between "Set Type..." and the Options dialog; only OK writes into it.
+struct OptionTransfer {
+    int32_t MaxIterations;
+    double LeftX; // plane units
+    double TopY;
+    double YExtent;
+    int16_t FunctionIndex;
+    int16_t FractalType;
+};
+
+// The three copies of one value of the dialog.
+template <class T> struct TOptionValue {
+    T Current;  // shown, and handed back by OK
+    T Accepted; // what its box falls back to when its text reads as zero
+    T Initial;  // what Reset restores
+};
+
+// The modal Options dialog on "OPTION_DIALOG": edits the iteration limit, the view, the formula
+// type and the complex function of one fractal child window.
+class TOptionDialog : public TDialog {
+public:
+    TOptionDialog(TWindowsObject* parent, OptionTransfer* transfer);
+
+    bool Respond(TResponseRange range, UINT id, TMessage& msg) override;
+
+    void WMInitDialog(TMessage& msg);
+    void Ok(TMessage& msg) override;
+    void HandleMaxIter(TMessage& msg);
+    void HandleLeftX(TMessage& msg);
+    void HandleTopY(TMessage& msg);
+    void HandleYExtent(TMessage& msg);
+    void HandleMagnification(TMessage& msg);
+    void HandleReset(TMessage& msg);
+    void HandleZoomIn(TMessage& msg);
+    void HandleZoomOut(TMessage& msg);
+    void HandleMoveRight(TMessage& msg);
+    void HandleMoveLeft(TMessage& msg);
+    void HandleMoveDown(TMessage& msg);
+    void HandleMoveUp(TMessage& msg);
+    void HandleIter100(TMessage& msg);
+    void HandleIter900(TMessage& msg);
+    void HandleType(TMessage& msg);
+
+    void ShowMaxIter();
+    void ShowLeftX();
+    void ShowTopY();
+    void ShowYExtent();
+    void ShowMagnification();
+
+    char TextBuffer[26]; // formats a value and reads an edit box
+    TOptionValue<int32_t> MaxIterations;
+    TOptionValue<double> LeftX;
+    TOptionValue<double> TopY;
+    TOptionValue<double> YExtent;
+    TOptionValue<double> Magnification;
+    int16_t FunctionIndex; // the Function list's selection at opening
+    int16_t FractalType;   // the Type list's selection, kept current
+    OptionTransfer* Transfer;
+
+private:
+    void ShowPlaneValue(int controlId, double value);
+    void EnableFunctionList();
+    // Sets the Y extent and its reciprocal unless the pair would leave the usable range.
+    void StepExtent(double extent);
+    void StepLeftX(double leftX);
+    void StepTopY(double topY);
+};
