@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/fractal_palette.h"
 #include "engine/fractal_params.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
@@ -62,14 +63,14 @@ public:
     int16_t FunctionIndex;
     int16_t FractalType;
     int32_t MaxIterations;
-    double LeftX;  // the view the next Calculate renders, in plane units
+    double LeftX; // the view the next Calculate renders, in plane units
     double TopY;
     double YExtent;
     double Magnification;
-    ::ImageView ImageView;  // the view and scale of the image on screen
+    ::ImageView ImageView; // the view and scale of the image on screen
     HCURSOR CrossCursor = 0;
     HCURSOR HandCursor = 0;
-    TPixelRect SelectionRect;  // client pixels; anchor and pointer while a new one is drawn
+    TPixelRect SelectionRect; // client pixels; anchor and pointer while a new one is drawn
     std::unique_ptr<TSelectionBox> SelectionBox;
     int16_t Dragging = 0;
     int16_t PointerInBox = 0;
@@ -85,7 +86,7 @@ public:
     HDC MemoryDC = 0;
     HDC WindowDC = 0;
     HBITMAP ImageBitmap = 0;
-    int16_t ImageWidth = 0;  // pixels
+    int16_t ImageWidth = 0; // pixels
     int16_t ImageHeight = 0;
     uint16_t CycleTimer = 0;
     // The platform deletes a dialog with its window; the reference then reads as null.
@@ -95,6 +96,10 @@ private:
     // Copies the block's entries into the palette object and realizes it on the window.
     void PublishPalette();
     void SetAccuracy(int16_t accuracy, int16_t calcAllPoints, UINT checkedItem);
+    // False when the palette could not be made; the child then leaves palettes alone.
+    bool HasPalette() const { return PaletteHandle != 0; }
+    FractalPalette PaletteEntries() const;
+    void ShowScheme(PaletteScheme scheme);
 };
 
 // The process-wide count of children constructed since the program started.
