@@ -63,14 +63,14 @@ public:
     int16_t FunctionIndex;
     int16_t FractalType;
     int32_t MaxIterations;
-    double LeftX; // the view the next Calculate renders, in plane units
+    double LeftX;  // the view the next Calculate renders, in plane units
     double TopY;
     double YExtent;
     double Magnification;
-    ::ImageView ImageView; // the view and scale of the image on screen
+    ::ImageView ImageView;  // the view and scale of the image on screen
     HCURSOR CrossCursor = 0;
     HCURSOR HandCursor = 0;
-    TPixelRect SelectionRect; // client pixels; anchor and pointer while a new one is drawn
+    TPixelRect SelectionRect;  // client pixels; anchor and pointer while a new one is drawn
     std::unique_ptr<TSelectionBox> SelectionBox;
     int16_t Dragging = 0;
     int16_t PointerInBox = 0;
@@ -86,7 +86,7 @@ public:
     HDC MemoryDC = 0;
     HDC WindowDC = 0;
     HBITMAP ImageBitmap = 0;
-    int16_t ImageWidth = 0; // pixels
+    int16_t ImageWidth = 0;  // pixels
     int16_t ImageHeight = 0;
     uint16_t CycleTimer = 0;
     // The platform deletes a dialog with its window; the reference then reads as null.
