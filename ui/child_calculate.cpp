@@ -1,0 +1,117 @@
+// "Calculate": renders the child's view into a fresh stored image and onto the window at once,
+// under the stop dialog; a key press ends it early.
+
+#include "engine/complex_function.h"
+#include "engine/draw_block.h"
+#include "engine/window_sink.h"
+#include "ui/my_mdi_child.h"
+#include "ui/selection_box.h"
+#include "ui/stop_dialog.h"
+
+#include <cstdio>
+
+void TMyMDIChild::CMCalculate(TMessage&) {
+    WindowDC = GetDC(HWindow);
+    RECT client;
+    GetClientRect(HWindow, &client);
+    ImageWidth = static_cast<int16_t>(client.right - client.left);
+    ImageHeight = static_cast<int16_t>(client.bottom - client.top);
+
+    // A pending selection becomes the view, replacing any view typed in since it was drawn.
+    if (HasSelection) {
+        const ViewFromRectResult view =
+            ViewFromRect(ImageView, ImageHeight, YExtent, SelectionRect.left, SelectionRect.top,
+                         SelectionRect.right, SelectionRect.bottom);
+        LeftX = view.LeftX;
+        TopY = view.TopY;
+        YExtent = view.YExtent;
+        SelectionBox->Draw(WindowDC);
+        SelectionBox.reset();
+        HasSelection = 0;
+        Dragging = 0;
+        PointerInBox = 0;
+    }
+
+    PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
+    DefaultParams.LeftX = LeftX;
+    DefaultParams.TopY = TopY;
+    DefaultParams.YExtent = YExtent;
+    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
+
+    Magnification = 1.0 / YExtent;
+    char title[40];
+    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
+    SetWindowText(HWindow, title);
+
+    const HCURSOR waitCursor = LoadCursor(0, IDC_WAIT);
+    HCURSOR replacedCursor = 0;
+    if (waitCursor) {
+        replacedCursor = SetCursor(waitCursor);
+    }
+
+    // A child whose palette block could not be had has no palette to select.
+    if (PaletteHandle) {
+        SelectPalette(WindowDC, PaletteHandle, FALSE);
+        RealizePalette(WindowDC);
+    }
+
+    // The old image goes first so that its memory is there for the new one.
+    if (MemoryDC) {
+        DeleteDC(MemoryDC);
+        MemoryDC = 0;
+    }
+    if (ImageBitmap) {
+        DeleteObject(ImageBitmap);
+        ImageBitmap = 0;
+    }
+
+    ImageBitmap = CreateCompatibleBitmap(WindowDC, ImageWidth, ImageHeight);
+    if (!ImageBitmap) {
+        MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
+                   MB_ICONHAND | MB_OK);
+        if (const HCURSOR arrow = LoadCursor(0, IDC_ARROW)) {
+            SetCursor(arrow);
+        }
+        ReleaseDC(HWindow, WindowDC);
+        WindowDC = 0;
+        return;
+    }
+
+    // The platform deletes a dialog with its window, so the reference may already read null.
+    if (StopDialog && IsWindow(StopDialog->HWindow)) {
+        SetActiveWindow(StopDialog->HWindow);
+    } else {
+        StopDialog =
+            static_cast<TStopDialog*>(GetApplication()->MakeWindow(new TStopDialog(this, "STOP")));
+    }
+
+    MemoryDC = CreateCompatibleDC(0);
+    SelectObject(MemoryDC, ImageBitmap);
+    if (PaletteHandle) {
+        SelectPalette(MemoryDC, PaletteHandle, FALSE);
+        RealizePalette(MemoryDC);
+    }
+
+    CurrentFunction = FunctionTable[FunctionIndex];
+    StopRequested = 0;
+    EdgeDivisor = static_cast<int16_t>(1 << Accuracy);
+
+    RenderContext context;
+    context.Point = {LeftX, TopY, PixelsPerUnit, {FractalType, MaxIterations, CurrentFunction}};
+    context.StopRequested = StopRequested;
+    context.EdgeDivisor = EdgeDivisor;
+    context.CalcAllPoints = CalcAllPoints;
+    WindowSink sink(MemoryDC, WindowDC);
+    DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
+              static_cast<int16_t>(ImageHeight - 1));
+    StopRequested = context.StopRequested;
+
+    ReleaseDC(HWindow, WindowDC);
+    WindowDC = 0;
+    if (StopDialog) {
+        StopDialog->Destroy();
+    }
+    if (waitCursor) {
+        SetCursor(replacedCursor);
+    }
+}
