@@ -180,6 +180,7 @@ inline constexpr int R2_NOT = 6;
 inline constexpr int R2_COPYPEN = 13;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr int NULL_BRUSH = 5;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;  // SetPixel outside the drawing area
 
 // Local memory.
 inline constexpr UINT LMEM_FIXED = 0x0000;

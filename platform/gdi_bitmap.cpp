@@ -1,0 +1,64 @@
+#include "platform/gdi_objects.h"
+#include "platform/test_seams.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+bool BitmapFailure = false;
+std::size_t BitmapPixelLimit = 0;
+
+// Pixel coordinates are 16-bit: no bitmap is wider or higher than a coordinate reaches.
+constexpr int MaxBitmapSide = 32767;
+
+} // namespace
+
+void TestSeams::SetBitmapFailure(bool fail) {
+    BitmapFailure = fail;
+}
+
+void TestSeams::SetBitmapPixelLimit(std::size_t pixels) {
+    BitmapPixelLimit = pixels;
+}
+
+void DeviceSurface::Resize(int width, int height, COLORREF fill) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == Width && height == Height) {
+        return;
+    }
+    std::vector<COLORREF> resized(static_cast<std::size_t>(width) * height, fill);
+    const int keptWidth = std::min(width, Width);
+    const int keptHeight = std::min(height, Height);
+    for (int y = 0; y < keptHeight; ++y) {
+        const auto row = Pixels.begin() + static_cast<std::ptrdiff_t>(y) * Width;
+        std::copy(row, row + keptWidth, resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    Pixels = std::move(resized);
+    Width = width;
+    Height = height;
+}
+
+// Every bitmap holds device values, whatever DC it is made for: a memory DC is compatible
+// with the screen, not with the bitmap it happens to hold.
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    if (BitmapFailure || width < 0 || height < 0 || width > MaxBitmapSide ||
+        height > MaxBitmapSide) {
+        return 0;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (BitmapPixelLimit != 0 && pixels > BitmapPixelLimit) {
+        return 0;
+    }
+    try {
+        auto bitmap = std::make_unique<BitmapObject>();
+        bitmap->Surface.Resize(width, height, RGB(0, 0, 0));
+        BitmapObject* handle = bitmap.get();
+        AddObject(std::move(bitmap));
+        return handle;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
