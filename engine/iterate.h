@@ -17,11 +17,19 @@ struct FormulaSettings {
     ComplexFunction Function = nullptr;  // used by types 2, 4 and 5 only
 };
 
+// Iterate stops once the count exceeds this: maxIterations itself, except that the largest
+// 32-bit limit leaves room for the count, which would otherwise wrap and never stop. A point
+// that never escapes then returns INT32_MAX, which reaches the limit all the same.
+inline constexpr int32_t CountLimit(int32_t maxIterations) {
+    return maxIterations < INT32_MAX ? maxIterations : INT32_MAX - 1;
+}
+
 // One formula type, decoded at compile time. Returns the number of the first update after which
-// the escape test holds, at most max(maxIterations, 0) + 1. The operation order fixes the
-// rounding, so it is written out step by step.
+// the escape test holds, at most max(maxIterations, 0) + 1 (INT32_MAX for the largest limit).
+// The operation order fixes the rounding, so it is written out step by step.
 template <int Type>
 inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFunction f) {
+    const int32_t limit = CountLimit(maxIterations);
     int32_t n = 0;
     if constexpr (Type == 0 || Type == 1 || Type == 6) {
         double a = x;
@@ -56,7 +64,7 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
             if (a2 + b2 > 4.0) {
                 return n;
             }
-            if (n > maxIterations) {
+            if (n > limit) {
                 return n;
             }
         }
@@ -87,7 +95,7 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
             if (NormSquared(z) >= 4.0) {
                 return n;
             }
-            if (n > maxIterations) {
+            if (n > limit) {
                 return n;
             }
         }
