@@ -70,7 +70,7 @@ const Case Cases[] = {
     {"mandel4", nullptr, -1, 0, 100, 101},
     {"mandelfn", "ident", 1, 1, 100, 1}, // z = 2i, |z|^2 exactly 4
     {"mandelfn", "ident", 1, 0, 100, 101},
-    {"mandelfn", "sqr", 4, 0, 100, 1},    // z = 4 * sqrt(4) = 8; the square would give 64
+    {"mandelfn", "sqr", 4, 0, 100, 1},    // z = 4 * sqrt(4) = 8
     {"mandelfn", "sqr", -1, 0, 100, 101}, // z stays on the unit circle
     {"mandelfn", "recip", 0.5, 0, 100, 101},
     {"mandellambda", nullptr, 0, 0, 100, 101},
