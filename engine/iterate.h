@@ -14,7 +14,7 @@ inline constexpr const char* FractalTypeNames[FractalTypeCount] = {
 struct FormulaSettings {
     int16_t FractalType = 0;
     int32_t MaxIterations = 100;
-    ComplexFunction Function = nullptr;  // used by types 2, 4 and 5 only
+    ComplexFunction Function = nullptr; // used by types 2, 4 and 5 only
 };
 
 // Iterate stops once the count exceeds this: maxIterations itself, except that the largest
@@ -34,7 +34,7 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
     if constexpr (Type == 0 || Type == 1 || Type == 6) {
         double a = x;
         double b = y;
-        double a2 = a * a;  // squares shared between an escape test and the next update
+        double a2 = a * a; // squares shared between an escape test and the next update
         double b2 = b * b;
         [[maybe_unused]] double pa = x;
         [[maybe_unused]] double pb = y;
