@@ -59,8 +59,9 @@ int16_t TMyMDIFrame::CountChildren() {
 }
 
 void TMyMDIFrame::CMCountChildren(TMessage&) {
+    // A count is never negative: as unsigned it needs at most five digits.
     char text[6];
-    std::snprintf(text, sizeof text, "%i", CountChildren());
+    std::snprintf(text, sizeof text, "%i", static_cast<uint16_t>(CountChildren()));
     MessageBox(HWindow, text, "Total Children", MB_OK);
 }
 
