@@ -111,7 +111,8 @@ inline void Touched(HDC dc, const RECT& area) {
 // Limits the drawing of a window DC to an area of its surface (the paint DC).
 void SetWindowDCClip(HDC dc, const RECT& clip);
 
-// What is alive, for the leak counts of the test seams.
+// What is alive, for the leak counts of the test seams: TestSeams::CountLiveObjects takes all
+// five from here (stock objects are not counted).
 struct GdiCounts {
     int DeviceContexts = 0;
     int Bitmaps = 0;

@@ -39,6 +39,7 @@ void ProcessPendingMessages();
 // What a pixel holds: its device value, and the colour it is presented in (0xRRGGBB).
 COLORREF SurfaceDeviceValue(HWND window, int x, int y);
 uint32_t SurfacePresentedColor(HWND window, int x, int y);
+// CLR_INVALID for a pixel outside the bitmap or a handle that is no bitmap.
 COLORREF BitmapDeviceValue(HBITMAP bitmap, int x, int y);
 uint32_t BitmapPresentedColor(HBITMAP bitmap, HPALETTE palette, int x, int y);
 
@@ -69,6 +70,7 @@ struct LiveObjects {
     int Brushes = 0;
     int Palettes = 0;
     int Timers = 0;
+    int LocalBlocks = 0;  // LocalAlloc blocks not yet freed
 };
 LiveObjects CountLiveObjects();
 
