@@ -1,0 +1,498 @@
+// The Options dialog driven as a user drives it: "Set Type..." from the menu, then typing,
+// tabbing, clicks and list choices inside its modal loop, and OK or Cancel.
+
+#include "engine/complex_function.h"
+#include "engine/fractal_params.h"
+#include "engine/iterate.h"
+#include "resources/resource.h"
+#include "tests/ui/ui_test_fixture.h"
+#include "ui/option_dialog.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+// What a double box shows: 15 significant digits, right-aligned in 16.
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%16.15g", value);
+    return text;
+}
+
+// Where focus goes when a test leaves a box: a button, which validates nothing itself.
+constexpr int Elsewhere = IDCANCEL;
+
+// Types into a box and leaves it, as clicking into it, typing and tabbing on would.
+void Enter(HWND dialog, int box, const std::string& text) {
+    TestSeams::FocusControl(dialog, box);
+    TestSeams::TypeIntoControl(dialog, box, text);
+    TestSeams::FocusControl(dialog, Elsewhere);
+}
+
+// Passes through a box without typing.
+void TabThrough(HWND dialog, int box) {
+    TestSeams::FocusControl(dialog, box);
+    TestSeams::FocusControl(dialog, Elsewhere);
+}
+
+void Click(HWND dialog, int button, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        TestSeams::ClickControl(dialog, button);
+    }
+}
+
+std::string Text(HWND dialog, int control) {
+    return TestSeams::ControlText(dialog, control);
+}
+
+bool IsUsableExtent(double extent) {
+    return std::isfinite(extent) && extent != 0 && std::isfinite(1 / extent);
+}
+
+struct Settings {
+    int32_t MaxIterations;
+    double LeftX;
+    double TopY;
+    double YExtent;
+    int16_t FunctionIndex;
+    int16_t FractalType;
+};
+
+constexpr Settings Defaults{100, -2.1, 1.25, 2.5, 0, 0};
+
+class OptionDialogTest : public UiTest {
+protected:
+    TMyMDIChild* Child() { return Children().at(0); }
+
+    // The child's settings as earlier commands would have left them.
+    void SetChild(const Settings& s) {
+        TMyMDIChild* child = Child();
+        child->MaxIterations = s.MaxIterations;
+        child->LeftX = s.LeftX;
+        child->TopY = s.TopY;
+        child->YExtent = s.YExtent;
+        child->Magnification = 1 / s.YExtent;
+        child->FunctionIndex = s.FunctionIndex;
+        child->FractalType = s.FractalType;
+    }
+
+    // Chooses "Set Type...", runs the steps inside the dialog, then ends it with the button.
+    void RunOptions(const std::function<void(HWND dialog)>& steps, int endWith = IDOK) {
+        bool opened = false;
+        TestSeams::OnNextModalDialog([&](HWND dialog) {
+            opened = true;
+            steps(dialog);
+            TestSeams::ClickControl(dialog, endWith);
+        });
+        Command(CM_SETTYPE);
+        ASSERT_TRUE(opened) << "the Options dialog did not open";
+        EXPECT_EQ(TestSeams::ActiveModalDialog(), nullptr) << "the dialog did not end";
+    }
+
+    void ExpectChild(const Settings& s) {
+        TMyMDIChild* child = Child();
+        EXPECT_EQ(child->MaxIterations, s.MaxIterations);
+        EXPECT_EQ(child->LeftX, s.LeftX);
+        EXPECT_EQ(child->TopY, s.TopY);
+        EXPECT_EQ(child->YExtent, s.YExtent);
+        EXPECT_EQ(child->Magnification, 1 / s.YExtent);
+        EXPECT_EQ(child->FunctionIndex, s.FunctionIndex);
+        EXPECT_EQ(child->FractalType, s.FractalType);
+    }
+
+    void ExpectDefaults(const Settings& s) {
+        EXPECT_EQ(DefaultParams.MaxIterations, s.MaxIterations);
+        EXPECT_EQ(DefaultParams.LeftX, s.LeftX);
+        EXPECT_EQ(DefaultParams.TopY, s.TopY);
+        EXPECT_EQ(DefaultParams.YExtent, s.YExtent);
+        EXPECT_EQ(DefaultParams.FunctionIndex, s.FunctionIndex);
+        EXPECT_EQ(DefaultParams.FractalType, s.FractalType);
+    }
+};
+
+TEST_F(OptionDialogTest, OpensShowingTheChildsSettings) {
+    SetChild({250, -0.75, 0.5, 1.25, 10, 5});
+    RunOptions(
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, IDC_MAXITER), "250");
+            EXPECT_EQ(Text(dialog, IDC_LEFTX), "           -0.75");
+            EXPECT_EQ(Text(dialog, IDC_TOPY), "             0.5");
+            EXPECT_EQ(Text(dialog, IDC_YEXTENT), "            1.25");
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             0.8");
+            EXPECT_EQ(Text(dialog, IDC_TYPE), "manfn+zsqrd");
+            EXPECT_EQ(Text(dialog, IDC_FUNCTION), "sqr");
+            // The lists hold the engine's names at their indices.
+            for (int i = 0; i < FunctionCount; ++i) {
+                TestSeams::SelectComboItem(dialog, IDC_FUNCTION, i);
+                EXPECT_EQ(Text(dialog, IDC_FUNCTION), FunctionNames[i]);
+            }
+            for (int i = 0; i < FractalTypeCount; ++i) {
+                TestSeams::SelectComboItem(dialog, IDC_TYPE, i);
+                EXPECT_EQ(Text(dialog, IDC_TYPE), FractalTypeNames[i]);
+            }
+        },
+        IDCANCEL);
+}
+
+TEST_F(OptionDialogTest, CancelKeepsTheChildAndDefaultsTakeIt) {
+    const Settings child{250, -0.75, 0.5, 1.25, 3, 2};
+    SetChild(child);
+    RunOptions(
+        [](HWND dialog) {
+            Enter(dialog, IDC_MAXITER, "777");
+            Enter(dialog, IDC_LEFTX, "1");
+            Enter(dialog, IDC_MAGNIFICATION, "16");
+            Click(dialog, IDC_ZOOMIN);
+            Click(dialog, IDC_MOVEUP);
+            TestSeams::SelectComboItem(dialog, IDC_TYPE, 6);
+            TestSeams::SelectComboItem(dialog, IDC_FUNCTION, 9);
+        },
+        IDCANCEL);
+    ExpectChild(child);
+    ExpectDefaults(child);
+    // A child made now starts from them.
+    TMyMDIChild* next = CreateChild();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->LeftX, -0.75);
+    EXPECT_EQ(next->FractalType, 2);
+}
+
+TEST_F(OptionDialogTest, OkWithoutChangesHandsBackEveryDigit) {
+    // More digits than the boxes show: OK hands back the values, not the boxes' texts.
+    const Settings child{250, -0.74364388703715123, 0.13182590420533012, 1.4628000000000001e-5, 10,
+                         5};
+    SetChild(child);
+    const std::string title = Child()->Title;
+    const ImageView view = Child()->ImageView;
+    RunOptions([](HWND) {});
+    ExpectChild(child);
+    ExpectDefaults(child);
+    EXPECT_EQ(Child()->Title, title);
+    EXPECT_EQ(Child()->ImageView.LeftX, view.LeftX);
+    EXPECT_EQ(Child()->ImageView.YExtent, view.YExtent);
+    EXPECT_EQ(Child()->ImageView.PixelsPerUnit, view.PixelsPerUnit);
+    EXPECT_EQ(Child()->ImageBitmap, nullptr) << "nothing is computed until Calculate";
+}
+
+struct EdgeBox {
+    int Box;
+    int MoveButton; // changes the value without making it the accepted one
+    double TMyMDIChild::*Field;
+};
+
+TEST_F(OptionDialogTest, ZeroIntoAnEdgeFallsBackToTheAcceptedValue) {
+    const EdgeBox boxes[] = {{IDC_LEFTX, IDC_MOVERIGHT, &TMyMDIChild::LeftX},
+                             {IDC_TOPY, IDC_MOVEUP, &TMyMDIChild::TopY}};
+    for (const EdgeBox& box : boxes) {
+        for (const char* zero : {"0", "0.0", "-0", "  0e5"}) {
+            RunOptions([&](HWND dialog) {
+                Enter(dialog, box.Box, "1.5");
+                Click(dialog, box.MoveButton);
+                Enter(dialog, box.Box, zero);
+                EXPECT_EQ(Text(dialog, box.Box), "             1.5") << zero;
+            });
+            EXPECT_EQ(Child()->*box.Field, 1.5) << box.Box << ' ' << zero;
+            EXPECT_FALSE(std::signbit(Child()->*box.Field));
+        }
+    }
+}
+
+TEST_F(OptionDialogTest, ZeroYExtentAfterAZoomBringsBackTheAcceptedExtent) {
+    RunOptions([](HWND dialog) {
+        Click(dialog, IDC_ZOOMIN);
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), "            1.25");
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             0.8");
+        Enter(dialog, IDC_YEXTENT, "0");
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), "             2.5");
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             0.4");
+    });
+    ExpectChild(Defaults);
+}
+
+TEST_F(OptionDialogTest, TextWithoutDigitsFallsBackPastTheButtons) {
+    SetChild({250, -2.1, 1.25, 2.5, 0, 0});
+    RunOptions([](HWND dialog) {
+        for (const char* text : {"abc", "", "  ", "-x", "0", "+"}) {
+            Click(dialog, IDC_ITER900);
+            EXPECT_EQ(Text(dialog, IDC_MAXITER), "900");
+            Enter(dialog, IDC_MAXITER, text);
+            EXPECT_EQ(Text(dialog, IDC_MAXITER), "250") << '"' << text << '"';
+        }
+        // A double box that cannot scan its text keeps the moved value instead.
+        Click(dialog, IDC_MOVERIGHT);
+        Enter(dialog, IDC_LEFTX, "abc");
+        EXPECT_EQ(Text(dialog, IDC_LEFTX), "          -1.475");
+    });
+    ExpectChild({250, 2.5 / 4.0 + -2.1, 1.25, 2.5, 0, 0});
+}
+
+TEST_F(OptionDialogTest, MaxIterationsReadsSixCharactersByAtolRules) {
+    struct Case {
+        const char* Typed;
+        int32_t Taken;
+    };
+    const Case cases[] = {
+        {"1234567", 123456}, {"-5", -5},       {"-1234567", -12345}, {"  42x", 42},
+        {"+7", 7},           {"000000900", 0}, {"12 34", 12},
+    };
+    for (const Case& c : cases) {
+        // An iteration limit that reads as 0 falls back to the opening 100.
+        const int32_t expected = c.Taken == 0 ? 100 : c.Taken;
+        RunOptions([&](HWND dialog) {
+            Enter(dialog, IDC_MAXITER, c.Typed);
+            EXPECT_EQ(Text(dialog, IDC_MAXITER), std::to_string(expected)) << c.Typed;
+        });
+        EXPECT_EQ(Child()->MaxIterations, expected) << c.Typed;
+        EXPECT_EQ(DefaultParams.MaxIterations, expected) << c.Typed;
+    }
+}
+
+TEST_F(OptionDialogTest, TabbingThroughADoubleBoxRoundsItToFifteenDigits) {
+    const double leftX = -0.74364388703715123;
+    const double topY = 0.13182590420533012;
+    const double yExtent = 1.4628000000000001e-5;
+    auto rounded = [](double value) { return std::strtod(Shown(value).c_str(), nullptr); };
+    ASSERT_NE(rounded(leftX), leftX);
+    ASSERT_NE(rounded(topY), topY);
+    ASSERT_NE(rounded(yExtent), yExtent);
+    ASSERT_NE(rounded(1 / yExtent), 1 / yExtent);
+
+    struct Case {
+        int Box;
+        Settings Expected;
+    };
+    const Case cases[] = {
+        {IDC_LEFTX, {250, rounded(leftX), topY, yExtent, 0, 0}},
+        {IDC_TOPY, {250, leftX, rounded(topY), yExtent, 0, 0}},
+        {IDC_YEXTENT, {250, leftX, topY, rounded(yExtent), 0, 0}},
+        {IDC_MAGNIFICATION, {250, leftX, topY, 1 / rounded(1 / yExtent), 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SetChild({250, leftX, topY, yExtent, 0, 0});
+        RunOptions([&](HWND dialog) {
+            const std::string before = Text(dialog, c.Box);
+            TabThrough(dialog, c.Box);
+            EXPECT_EQ(Text(dialog, c.Box), before);
+        });
+        ExpectChild(c.Expected);
+    }
+}
+
+TEST_F(OptionDialogTest, ExtentAndMagnificationUpdateEachOtherButKeepTheirOwnFallback) {
+    RunOptions([](HWND dialog) {
+        Enter(dialog, IDC_MAGNIFICATION, "4");
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), "            0.25");
+    });
+    ExpectChild({100, -2.1, 1.25, 0.25, 0, 0});
+
+    SetChild(Defaults);
+    RunOptions([](HWND dialog) {
+        Enter(dialog, IDC_MAGNIFICATION, "4");
+        Enter(dialog, IDC_YEXTENT, "0"); // Y Extent's own accepted value is still 2.5
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), "             2.5");
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             0.4");
+        Enter(dialog, IDC_YEXTENT, "5");
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             0.2");
+        Enter(dialog, IDC_MAGNIFICATION, "-0"); // and Magnification's is 4
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "               4");
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), "            0.25");
+    });
+    ExpectChild({100, -2.1, 1.25, 0.25, 0, 0});
+}
+
+TEST_F(OptionDialogTest, FunctionListServesOnlyTheTypesThatApplyAFunction) {
+    for (int16_t type = 0; type < FractalTypeCount; ++type) {
+        SetChild({100, -2.1, 1.25, 2.5, 0, type});
+        RunOptions(
+            [&](HWND dialog) {
+                EXPECT_EQ(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION),
+                          type == 2 || type == 4 || type == 5)
+                    << "opening with " << FractalTypeNames[type];
+            },
+            IDCANCEL);
+    }
+
+    SetChild(Defaults);
+    RunOptions([](HWND dialog) {
+        EXPECT_FALSE(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION));
+        TestSeams::SelectComboItem(dialog, IDC_TYPE, 2);
+        EXPECT_TRUE(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION));
+        TestSeams::SelectComboItem(dialog, IDC_FUNCTION, 7);
+        for (int type = FractalTypeCount - 1; type >= 0; --type) {
+            TestSeams::SelectComboItem(dialog, IDC_TYPE, type);
+            EXPECT_EQ(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION),
+                      type == 2 || type == 4 || type == 5)
+                << "choosing " << FractalTypeNames[type];
+        }
+        EXPECT_EQ(Text(dialog, IDC_FUNCTION), "cotanh") << "a greyed list keeps its selection";
+    });
+    ExpectChild({100, -2.1, 1.25, 2.5, 7, 0});
+
+    RunOptions([](HWND dialog) {
+        TestSeams::SelectComboItem(dialog, IDC_TYPE, 4);
+        TestSeams::SelectComboItem(dialog, IDC_FUNCTION, 11);
+    });
+    ExpectChild({100, -2.1, 1.25, 2.5, 11, 4});
+}
+
+// Validation waits for the box to lose the focus, and the Type list acts on a selection change
+// alone: other notifications from the same controls change nothing.
+TEST_F(OptionDialogTest, HandlersActOnlyOnTheirOwnNotification) {
+    constexpr WORD EN_SETFOCUS = 0x0100;
+    constexpr WORD EN_CHANGE = 0x0300;
+    constexpr WORD CBN_DROPDOWN = 7;
+    RunOptions([&](HWND dialog) {
+        auto* options = dynamic_cast<TOptionDialog*>(TestSeams::ObjectOf(dialog));
+        ASSERT_NE(options, nullptr);
+        auto notify = [&](int control, WORD code) {
+            TMessage msg{dialog, WM_COMMAND, static_cast<WPARAM>(control), MAKELONG(0, code), 0};
+            options->Respond(TResponseRange::Notification, control, msg);
+        };
+        for (int box : {IDC_MAXITER, IDC_LEFTX, IDC_TOPY, IDC_YEXTENT, IDC_MAGNIFICATION}) {
+            TestSeams::FocusControl(dialog, box);
+            TestSeams::TypeIntoControl(dialog, box, "0");
+            notify(box, EN_CHANGE);
+            notify(box, EN_SETFOCUS);
+            EXPECT_EQ(Text(dialog, box), "0") << box;
+            TestSeams::FocusControl(dialog, Elsewhere);
+            EXPECT_NE(Text(dialog, box), "0") << box;
+        }
+        SendDlgItemMessage(dialog, IDC_TYPE, CB_SETCURSEL, 2, 0);
+        notify(IDC_TYPE, CBN_DROPDOWN);
+        EXPECT_FALSE(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION));
+        notify(IDC_TYPE, CBN_SELCHANGE);
+        EXPECT_TRUE(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION));
+    });
+    ExpectChild({100, -2.1, 1.25, 2.5, 0, 2});
+}
+
+TEST_F(OptionDialogTest, ResetRestoresTheFiveBoxesAndKeepsTheLists) {
+    SetChild({250, -0.75, 0.5, 1.25, 3, 2});
+    RunOptions([](HWND dialog) {
+        const int boxes[] = {IDC_MAXITER, IDC_LEFTX, IDC_TOPY, IDC_YEXTENT, IDC_MAGNIFICATION};
+        std::string opening[5];
+        for (int i = 0; i < 5; ++i) {
+            opening[i] = Text(dialog, boxes[i]);
+        }
+        Click(dialog, IDC_ZOOMIN);
+        Click(dialog, IDC_MOVERIGHT);
+        Click(dialog, IDC_MOVEDOWN);
+        Enter(dialog, IDC_LEFTX, "3");
+        Enter(dialog, IDC_TOPY, "-1");
+        Enter(dialog, IDC_MAXITER, "42");
+        Enter(dialog, IDC_MAGNIFICATION, "8");
+        Click(dialog, IDC_ITER900);
+        TestSeams::SelectComboItem(dialog, IDC_FUNCTION, 6);
+        TestSeams::SelectComboItem(dialog, IDC_TYPE, 0);
+
+        Click(dialog, IDC_RESET);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Text(dialog, boxes[i]), opening[i]) << boxes[i];
+        }
+        EXPECT_EQ(Text(dialog, IDC_TYPE), "mandel");
+        EXPECT_EQ(Text(dialog, IDC_FUNCTION), "cotan");
+        EXPECT_FALSE(TestSeams::IsControlEnabled(dialog, IDC_FUNCTION));
+
+        // The accepted values are the opening ones again.
+        Enter(dialog, IDC_LEFTX, "0");
+        EXPECT_EQ(Text(dialog, IDC_LEFTX), opening[1]);
+        Enter(dialog, IDC_MAXITER, "x");
+        EXPECT_EQ(Text(dialog, IDC_MAXITER), opening[0]);
+    });
+    ExpectChild({250, -0.75, 0.5, 1.25, 6, 0});
+}
+
+// A value that would leave the view without a finite, non-zero extent and magnification, or
+// without finite edges, is refused: the box shows what it held before.
+TEST_F(OptionDialogTest, RefusedValuesLeaveTheBoxAsItWas) {
+    struct Case {
+        int Box;
+        const char* Typed;
+    };
+    const Case cases[] = {
+        {IDC_YEXTENT, "1e-320"},
+        {IDC_YEXTENT, "-1e-320"},
+        {IDC_YEXTENT, "1e309"},
+        {IDC_YEXTENT, "inf"},
+        {IDC_YEXTENT, "-inf"},
+        {IDC_YEXTENT, "nan"},
+        {IDC_MAGNIFICATION, "1e-320"},
+        {IDC_MAGNIFICATION, "1e309"},
+        {IDC_MAGNIFICATION, "inf"},
+        {IDC_MAGNIFICATION, "nan"},
+        {IDC_MAGNIFICATION, "-1e-320"},
+        {IDC_LEFTX, "1e309"},
+        {IDC_LEFTX, "inf"},
+        {IDC_LEFTX, "nan"},
+        {IDC_TOPY, "-1e309"},
+        {IDC_TOPY, "-inf"},
+        {IDC_TOPY, "nan"},
+    };
+    for (const Case& c : cases) {
+        RunOptions([&](HWND dialog) {
+            Click(dialog, IDC_ZOOMIN); // the box keeps its current value, not its accepted one
+            Click(dialog, IDC_MOVEUP);
+            Click(dialog, IDC_MOVERIGHT);
+            const int boxes[] = {IDC_MAXITER, IDC_LEFTX, IDC_TOPY, IDC_YEXTENT, IDC_MAGNIFICATION};
+            std::string before[5];
+            for (int i = 0; i < 5; ++i) {
+                before[i] = Text(dialog, boxes[i]);
+            }
+            Enter(dialog, c.Box, c.Typed);
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(Text(dialog, boxes[i]), before[i]) << c.Box << ' ' << c.Typed;
+            }
+        });
+        ExpectChild({100, 1.25 / 4.0 + -2.1, 1.25 / 4.0 + 1.25, 1.25, 0, 0});
+        SetChild(Defaults);
+    }
+}
+
+TEST_F(OptionDialogTest, TinyValuesWithinTheRangeAreTaken) {
+    RunOptions([](HWND dialog) {
+        Enter(dialog, IDC_LEFTX, "1e-320");
+        Enter(dialog, IDC_TOPY, "-1e-320");
+        Enter(dialog, IDC_YEXTENT, "1e-300");
+    });
+    ExpectChild({100, 1e-320, -1e-320, 1e-300, 0, 0});
+}
+
+TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
+    RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN, 1100); });
+    const double smallest = Child()->YExtent;
+    EXPECT_TRUE(IsUsableExtent(smallest)) << smallest;
+    EXPECT_TRUE(std::isfinite(Child()->Magnification));
+    EXPECT_FALSE(IsUsableExtent(smallest / 2.0)) << "stopped before the last usable halving";
+    EXPECT_EQ(Child()->LeftX, -2.1);
+    EXPECT_EQ(Child()->TopY, 1.25);
+
+    RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMOUT, 3000); });
+    const double largest = Child()->YExtent;
+    EXPECT_TRUE(IsUsableExtent(largest)) << largest;
+    EXPECT_FALSE(IsUsableExtent(largest * 2.0)) << "stopped before the last usable doubling";
+
+    // The view is still one the buttons work on.
+    RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN); });
+    EXPECT_EQ(Child()->YExtent, largest / 2.0);
+    EXPECT_GT(std::abs(PixelsPerUnitFor(300, Child()->YExtent)), 0.0);
+}
+
+TEST_F(OptionDialogTest, AMoveThatWouldLeaveTheFiniteRangeChangesNothing) {
+    RunOptions([](HWND dialog) {
+        Enter(dialog, IDC_LEFTX, "1.7e308");
+        Enter(dialog, IDC_TOPY, "-1.7e308");
+        Enter(dialog, IDC_YEXTENT, "1e308");
+        Click(dialog, IDC_MOVERIGHT);
+        Click(dialog, IDC_MOVEDOWN);
+        EXPECT_EQ(Text(dialog, IDC_LEFTX), "        1.7e+308");
+        EXPECT_EQ(Text(dialog, IDC_TOPY), "       -1.7e+308");
+        Click(dialog, IDC_MOVELEFT); // the other way is still open
+    });
+    ExpectChild({100, 1.7e308 - 1e308 / 4.0, -1.7e308, 1e308, 0, 0});
+}
+
+} // namespace
