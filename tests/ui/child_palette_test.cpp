@@ -299,6 +299,7 @@ TEST_F(ChildPaletteTest, ClosingAChildReleasesWhatItOwns) {
     EXPECT_EQ(after.Bitmaps, before.Bitmaps);
     EXPECT_EQ(after.Palettes, before.Palettes);
     EXPECT_EQ(after.Timers, before.Timers);
+    EXPECT_EQ(after.LocalBlocks, before.LocalBlocks);
 }
 
 // A child whose palette block could not be had opens without a palette, and every palette

@@ -65,6 +65,7 @@ void UiTest::TearDown() {
     EXPECT_EQ(left.Bitmaps, Baseline.Bitmaps) << "bitmaps outlived it";
     EXPECT_EQ(left.Palettes, Baseline.Palettes) << "palettes outlived it";
     EXPECT_EQ(left.Timers, Baseline.Timers) << "timers outlived it";
+    EXPECT_EQ(left.LocalBlocks, Baseline.LocalBlocks) << "local memory blocks outlived it";
 
     TestSeams::SetMessageBoxHandler({});
     TestSeams::SetWinHelpHandler({});

@@ -4,8 +4,8 @@
 // the application, its frame "Vortilux" and the first child. Commands go through the same
 // routing as the menu; message boxes and help calls are recorded instead of shown. Every test
 // starts from the settings of a fresh run (DefaultParams, ChildCounter), and at its end the
-// fixture closes the frame and checks that no window, device context, bitmap, palette or timer
-// outlived it.
+// fixture closes the frame and checks that no window, device context, bitmap, palette, timer or
+// local memory block outlived it.
 
 #include "platform/owl.h"
 #include "platform/test_seams.h"
