@@ -461,6 +461,27 @@ TEST_F(OptionDialogTest, TinyValuesWithinTheRangeAreTaken) {
     ExpectChild({100, 1e-320, -1e-320, 1e-300, 0, 0});
 }
 
+// A mouse zoom can leave a child with an extent whose reciprocal overflows; passing through
+// the boxes must not turn it into a zero extent.
+TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
+    SetChild({100, -2.1, 1.25, 1e-320, 0, 0});
+    RunOptions([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             inf");
+        TabThrough(dialog, IDC_MAGNIFICATION);
+        TabThrough(dialog, IDC_YEXTENT);
+        Click(dialog, IDC_ZOOMIN);
+        Enter(dialog, IDC_YEXTENT, "0.5");
+        EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "               2");
+    });
+    ExpectChild({100, -2.1, 1.25, 0.5, 0, 0});
+    SetChild({100, -2.1, 1.25, 1e-320, 0, 0});
+    RunOptions([](HWND dialog) {
+        TabThrough(dialog, IDC_MAGNIFICATION);
+        TabThrough(dialog, IDC_YEXTENT);
+    });
+    ExpectChild({100, -2.1, 1.25, 1e-320, 0, 0});
+}
+
 TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
     RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN, 1100); });
     const double smallest = Child()->YExtent;
