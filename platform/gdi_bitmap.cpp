@@ -55,9 +55,7 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     try {
         auto bitmap = std::make_unique<BitmapObject>();
         bitmap->Surface.Resize(width, height, RGB(0, 0, 0));
-        BitmapObject* handle = bitmap.get();
-        AddObject(std::move(bitmap));
-        return handle;
+        return AddObject(std::move(bitmap));
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -3,9 +3,7 @@
 HBRUSH CreateSolidBrush(COLORREF color) {
     auto brush = std::make_unique<BrushObject>();
     brush->Color = color & ~SurfaceInvertBit;
-    BrushObject* handle = brush.get();
-    AddObject(std::move(brush));
-    return handle;
+    return AddObject(std::move(brush));
 }
 
 HGDIOBJ GetStockObject(int object) {

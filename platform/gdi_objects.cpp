@@ -6,12 +6,15 @@
 
 namespace {
 
+struct ObjectEntry {
+    std::unique_ptr<HGDIOBJ__> Object;
+    ObjectKind Kind;
+};
+
 struct Registry {
     std::unordered_map<HDC, std::unique_ptr<HDC__>> DCs;
-    std::unordered_map<HGDIOBJ, std::unique_ptr<HGDIOBJ__>> Objects;
-    int Bitmaps = 0;
-    int Brushes = 0;
-    int Palettes = 0;
+    std::unordered_map<HGDIOBJ, ObjectEntry> Objects;
+    int Counts[4] = {}; // by ObjectKind
 };
 
 Registry& TheRegistry() {
@@ -19,29 +22,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
-// The count an object of this kind adds to.
-int* CountOf(Registry& registry, HGDIOBJ object) {
-    if (dynamic_cast<BitmapObject*>(object)) {
-        return &registry.Bitmaps;
-    }
-    if (dynamic_cast<BrushObject*>(object)) {
-        return &registry.Brushes;
-    }
-    if (dynamic_cast<PaletteObject*>(object)) {
-        return &registry.Palettes;
-    }
-    return nullptr;
-}
-
-template <class T> T* Find(HGDIOBJ object) {
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (IsStockObject(object)) {
-        return dynamic_cast<T*>(object);
-    }
-    const auto& objects = TheRegistry().Objects;
-    return objects.count(object) ? dynamic_cast<T*>(object) : nullptr;
+int& CountOf(ObjectKind kind) {
+    return TheRegistry().Counts[static_cast<int>(kind)];
 }
 
 } // namespace
@@ -90,47 +72,46 @@ bool IsLiveDC(HDC dc) {
     return dc != nullptr && TheRegistry().DCs.count(dc) != 0;
 }
 
-HGDIOBJ AddObject(std::unique_ptr<HGDIOBJ__> object) {
-    Registry& registry = TheRegistry();
+void AddObjectOfKind(std::unique_ptr<HGDIOBJ__> object, ObjectKind kind) {
     const HGDIOBJ handle = object.get();
-    registry.Objects.emplace(handle, std::move(object));
-    if (int* count = CountOf(registry, handle)) {
-        ++*count;
-    }
-    return handle;
+    TheRegistry().Objects.emplace(handle, ObjectEntry{std::move(object), kind});
+    ++CountOf(kind);
 }
 
 void ForgetObject(HGDIOBJ object) {
-    Registry& registry = TheRegistry();
-    const auto found = registry.Objects.find(object);
-    if (found == registry.Objects.end()) {
+    auto& objects = TheRegistry().Objects;
+    const auto found = objects.find(object);
+    if (found == objects.end()) {
         return;
     }
-    if (int* count = CountOf(registry, object)) {
-        --*count;
+    --CountOf(found->second.Kind);
+    objects.erase(found);
+}
+
+ObjectKind KindOf(HGDIOBJ object) {
+    if (object == nullptr) {
+        return ObjectKind::None;
     }
-    registry.Objects.erase(found);
-}
-
-BitmapObject* FindBitmap(HGDIOBJ object) {
-    return Find<BitmapObject>(object);
-}
-
-BrushObject* FindBrush(HGDIOBJ object) {
-    return Find<BrushObject>(object);
-}
-
-PaletteObject* FindPalette(HGDIOBJ object) {
-    return Find<PaletteObject>(object);
+    if (object == StockBitmap()) {
+        return ObjectKind::Bitmap;
+    }
+    if (object == StockWhiteBrush() || object == StockHollowBrush()) {
+        return ObjectKind::Brush;
+    }
+    if (object == StockPalette()) {
+        return ObjectKind::Palette;
+    }
+    const auto& objects = TheRegistry().Objects;
+    const auto found = objects.find(object);
+    return found == objects.end() ? ObjectKind::None : found->second.Kind;
 }
 
 GdiCounts GdiLiveCounts() {
-    const Registry& registry = TheRegistry();
     GdiCounts counts;
-    counts.DeviceContexts = static_cast<int>(registry.DCs.size());
-    counts.Bitmaps = registry.Bitmaps;
-    counts.Brushes = registry.Brushes;
-    counts.Palettes = registry.Palettes;
+    counts.DeviceContexts = static_cast<int>(TheRegistry().DCs.size());
+    counts.Bitmaps = CountOf(ObjectKind::Bitmap);
+    counts.Brushes = CountOf(ObjectKind::Brush);
+    counts.Palettes = CountOf(ObjectKind::Palette);
     counts.LocalBlocks = LiveLocalBlocks();
     return counts;
 }
@@ -141,18 +122,21 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (IsStockObject(object)) {
         return TRUE;
     }
-    if (object == nullptr || TheRegistry().Objects.count(object) == 0) {
+    switch (KindOf(object)) {
+    case ObjectKind::None:
         return FALSE;
-    }
-    if (const BitmapObject* bitmap = dynamic_cast<BitmapObject*>(object)) {
-        if (bitmap->SelectedInto != 0) {
+    case ObjectKind::Bitmap:
+        if (static_cast<BitmapObject*>(object)->SelectedInto != 0) {
             return FALSE;
         }
-    } else if (const BrushObject* brush = dynamic_cast<BrushObject*>(object)) {
-        if (brush->Selections > 0) {
+        break;
+    case ObjectKind::Brush:
+        if (static_cast<BrushObject*>(object)->Selections > 0) {
             return FALSE;
         }
-    } else if (PaletteObject* palette = dynamic_cast<PaletteObject*>(object)) {
+        break;
+    case ObjectKind::Palette: {
+        auto* palette = static_cast<PaletteObject*>(object);
         if (palette->Selections > 0) {
             return FALSE;
         }
@@ -162,6 +146,8 @@ BOOL DeleteObject(HGDIOBJ object) {
                 SetWindowPalette(record.Handle, 0);
             }
         });
+        break;
+    }
     }
     ForgetObject(object);
     return TRUE;

@@ -15,18 +15,23 @@
 #include <memory>
 #include <vector>
 
+enum class ObjectKind { None, Bitmap, Brush, Palette };
+
 struct BitmapObject : HBITMAP__ {
+    static constexpr ObjectKind Kind = ObjectKind::Bitmap;
     DeviceSurface Surface;
     HDC SelectedInto = 0; // a bitmap is selected into one memory device context at most
 };
 
 struct BrushObject : HBRUSH__ {
+    static constexpr ObjectKind Kind = ObjectKind::Brush;
     COLORREF Color = 0;
     bool Hollow = false;
     int Selections = 0; // device contexts that have it selected
 };
 
 struct PaletteObject : HPALETTE__ {
+    static constexpr ObjectKind Kind = ObjectKind::Palette;
     std::vector<PALETTEENTRY> Entries;
     // The colour of each entry as 0xRRGGBB, kept in step with Entries for presenting.
     std::vector<uint32_t> Colors;
@@ -64,12 +69,27 @@ bool IsStockObject(HGDIOBJ object);
 HDC AddDC(std::unique_ptr<HDC__> dc);
 void ForgetDC(HDC dc); // deletes it
 bool IsLiveDC(HDC dc);
-HGDIOBJ AddObject(std::unique_ptr<HGDIOBJ__> object);
+void AddObjectOfKind(std::unique_ptr<HGDIOBJ__> object, ObjectKind kind);
+template <class T> T* AddObject(std::unique_ptr<T> object) {
+    T* handle = object.get();
+    AddObjectOfKind(std::move(object), T::Kind);
+    return handle;
+}
 void ForgetObject(HGDIOBJ object); // deletes it
-// The object if the registry holds it or it is a stock object, and of that kind; else null.
-BitmapObject* FindBitmap(HGDIOBJ object);
-BrushObject* FindBrush(HGDIOBJ object);
-PaletteObject* FindPalette(HGDIOBJ object);
+// What the handle is: a stock object or one the registry holds; None for anything else.
+ObjectKind KindOf(HGDIOBJ object);
+template <class T> T* FindObject(HGDIOBJ object) {
+    return KindOf(object) == T::Kind ? static_cast<T*>(object) : nullptr;
+}
+inline BitmapObject* FindBitmap(HGDIOBJ object) {
+    return FindObject<BitmapObject>(object);
+}
+inline BrushObject* FindBrush(HGDIOBJ object) {
+    return FindObject<BrushObject>(object);
+}
+inline PaletteObject* FindPalette(HGDIOBJ object) {
+    return FindObject<PaletteObject>(object);
+}
 
 // Where a DC's drawing goes: the pixels and the area they may change.
 struct DrawTarget {

@@ -13,9 +13,7 @@ HPALETTE CreatePalette(const LOGPALETTE* logPalette) {
     for (std::size_t i = 0; i < palette->Entries.size(); ++i) {
         palette->UpdateColor(i);
     }
-    PaletteObject* handle = palette.get();
-    AddObject(std::move(palette));
-    return handle;
+    return AddObject(std::move(palette));
 }
 
 // Every window shows its own palette's colours exactly, so a background palette is shown as a
