@@ -12,13 +12,13 @@
 #include <vector>
 
 struct MenuItemResource {
-    std::string Text;  // with its '&' mnemonic marks; a popup may begin with '\b'
+    std::string Text; // with its '&' mnemonic marks; a popup may begin with '\b'
     int Id = 0;
     bool IsPopup = false;
     bool IsSeparator = false;
     bool Checked = false;
     bool Grayed = false;
-    std::vector<MenuItemResource> Items;  // of a popup
+    std::vector<MenuItemResource> Items; // of a popup
 };
 
 struct MenuResource {
@@ -32,16 +32,16 @@ struct ControlResource {
     ControlKind Kind = ControlKind::Static;
     std::string Text;
     int Id = -1;
-    int X = 0;  // dialog units
+    int X = 0; // dialog units
     int Y = 0;
     int Width = 0;
     int Height = 0;
-    uint32_t Style = 0;  // the system's style bits (WS_TABSTOP, ES_AUTOHSCROLL, CBS_DROPDOWNLIST...)
+    uint32_t Style = 0; // the system's style bits (WS_TABSTOP, ES_AUTOHSCROLL, CBS_DROPDOWNLIST...)
 };
 
 struct DialogResource {
     std::string Name;
-    int X = 0;  // dialog units
+    int X = 0; // dialog units
     int Y = 0;
     int Width = 0;
     int Height = 0;
@@ -49,27 +49,28 @@ struct DialogResource {
     std::string Caption;
     int FontPointSize = 0;
     std::string FontName;
-    std::vector<ControlResource> Controls;  // in template order, which is the tab order
+    std::vector<ControlResource> Controls; // in template order, which is the tab order
 };
 
 enum class ImageResourceKind { Icon, Cursor };
 
 struct ImageResource {
     ImageResourceKind Kind = ImageResourceKind::Icon;
-    std::string Name;  // empty when the resource has a number
+    std::string Name; // empty when the resource has a number
     int Number = 0;
-    std::string File;  // as written in the script, relative to it
+    std::string File; // as written in the script, relative to it
 };
 
 struct ResourceScript {
     std::vector<MenuResource> Menus;
     std::vector<DialogResource> Dialogs;
-    std::vector<ImageResource> Images;  // in script order
+    std::vector<ImageResource> Images; // in script order
 
     // Names compare without regard to case.
     const MenuResource* FindMenu(std::string_view name) const;
     const DialogResource* FindDialog(std::string_view name) const;
     const ImageResource* FindImage(ImageResourceKind kind, std::string_view name) const;
+    const ImageResource* FindImage(ImageResourceKind kind, int number) const;
 };
 
 struct ResourceError {
@@ -77,7 +78,7 @@ struct ResourceError {
     int Line = 0;
     std::string Message;
 
-    std::string ToString() const;  // "file:line: message"
+    std::string ToString() const; // "file:line: message"
 };
 
 // Reads an included file's text by its name as written; nullopt when it cannot be read.
