@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+struct ResourceScript;
+
 namespace TestSeams {
 
 // An empty handler restores the real behaviour.
@@ -62,6 +64,19 @@ std::string ControlText(HWND dialog, int controlId);
 bool IsControlEnabled(HWND dialog, int controlId);
 // Runs the action once the next modal dialog has started (from inside its loop).
 void OnNextModalDialog(std::function<void(HWND dialog)> action);
+
+// Menus and dialogs are built from this script instead of the program's (null: the program's
+// again). The script must outlive its use.
+void UseResourceScript(const ResourceScript* script);
+
+// Acts as the close box of a window (the frame, a child, a dialog) does.
+void CloseWindow(HWND window);
+// Mouse input over a window's client area at device pixel (x, y), as the mouse gives it:
+// WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEMOVE (WM_SETCURSOR first when not captured). While
+// the mouse is captured the position may lie outside the client area.
+void MouseInput(HWND window, UINT message, int x, int y);
+// The cursor shown over a window's client area now.
+HCURSOR CursorShownOver(HWND window);
 
 struct LiveObjects {
     int Windows = 0;

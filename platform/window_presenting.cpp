@@ -1,5 +1,8 @@
 #include "platform/window_presenting.h"
 
+#include "platform/message_dispatch.h"
+#include "platform/window_paint.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cmath>
@@ -26,6 +29,18 @@ QRect LogicalRect(const RECT& area, qreal devicePixelRatio) {
 
 void PresentDueWindows(bool now) {
     PresentQueued = false;
+    // Paint is a message to the program: never while a handler works.
+    if (InputHeld()) {
+        bool paintDue = false;
+        ForEachWindow([&paintDue](WindowRecord& record) {
+            paintDue = paintDue || !IsRectEmpty(record.Invalid);
+        });
+        if (paintDue) {
+            CatchUpLater();
+        }
+    } else {
+        PaintInvalidWindows();
+    }
     ForEachWindow([now](WindowRecord& record) {
         const RECT whole{0, 0, record.Surface.Width, record.Surface.Height};
         const RECT due = IntersectRect(record.Dirty, whole);

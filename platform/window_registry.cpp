@@ -1,5 +1,6 @@
 #include "platform/window_record.h"
 
+#include <QVariant>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -20,11 +21,12 @@ WindowRecord* CachedRecord = nullptr;
 
 } // namespace
 
-WindowRecord& RegisterWindow(TWindowsObject* object) {
+WindowRecord& RegisterWindow(TWindowsObject* object, WindowKind kind) {
     auto record = std::make_unique<WindowRecord>();
     record->Handle = reinterpret_cast<HWND>(NextHandle);
     NextHandle += 4;
     record->Object = object;
+    record->Kind = kind;
     WindowRecord& result = *record;
     Registry().emplace(result.Handle, std::move(record));
     return result;
@@ -94,4 +96,23 @@ RECT IntersectRect(const RECT& a, const RECT& b) {
         return {0, 0, 0, 0};
     }
     return result;
+}
+
+void TagWidget(QWidget* widget, HWND window) {
+    widget->setProperty(WindowHandleProperty,
+                        QVariant::fromValue(reinterpret_cast<quintptr>(window)));
+}
+
+HWND WindowOfWidget(const QWidget* widget) {
+    // Widgets of a window carry its handle, set when the window is made.
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant handle = w->property(WindowHandleProperty);
+        if (handle.isValid()) {
+            const auto window = reinterpret_cast<HWND>(handle.value<quintptr>());
+            if (LookupWindow(window) != nullptr) {
+                return window;
+            }
+        }
+    }
+    return 0;
 }

@@ -1,0 +1,165 @@
+#include "platform/dialog_window.h"
+#include "platform/frame_window.h"
+#include "platform/owl.h"
+#include "platform/window_record.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString TextOf(const char* text) {
+    return text != nullptr ? QString::fromLatin1(text) : QString();
+}
+
+// The text a control shows.
+QString ControlText(QWidget* widget) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        return combo->currentText();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    return widget != nullptr ? widget->windowTitle() : QString();
+}
+
+void SetControlText(QWidget* widget, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    }
+}
+
+QWidget* ControlWidget(HWND dialog, int id) {
+    DialogWindow* window = DialogWindowOf(dialog);
+    const DialogControl* control = window != nullptr ? window->Control(id) : nullptr;
+    return control != nullptr ? control->Widget.data() : nullptr;
+}
+
+} // namespace
+
+QString DialogControlText(HWND dialog, int id) {
+    return ControlText(ControlWidget(dialog, id));
+}
+
+void SetWindowText(HWND window, const char* text) {
+    WindowRecord* record = LookupWindow(window);
+    if (record == nullptr || record->Outer == nullptr) {
+        return;
+    }
+    if (record->Object != nullptr) {
+        record->Object->Title = text != nullptr ? text : "";
+    }
+    if (record->Kind == WindowKind::Control) {
+        SetControlText(record->Outer, TextOf(text));
+        return;
+    }
+    record->Outer->setWindowTitle(TextOf(text));
+    if (record->Kind == WindowKind::MdiChild) {
+        RefreshChildList(FrameOf(window));
+    }
+}
+
+HWND SetActiveWindow(HWND window) {
+    const HWND previous = WindowOfWidget(QApplication::activeWindow());
+    WindowRecord* record = LookupWindow(window);
+    if (record == nullptr || record->Outer == nullptr) {
+        return previous;
+    }
+    if (record->Kind == WindowKind::MdiChild) {
+        ActivateMdiChild(window);
+        return previous;
+    }
+    QWidget* top = record->Outer->window();
+    top->raise();
+    top->activateWindow();
+    return previous;
+}
+
+BOOL IsWindow(HWND window) {
+    return LookupWindow(window) != nullptr ? TRUE : FALSE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    DialogWindow* window = DialogWindowOf(dialog);
+    const DialogControl* control = window != nullptr ? window->Control(id) : nullptr;
+    return control != nullptr ? control->Handle : 0;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    WindowRecord* record = LookupWindow(window);
+    if (record == nullptr || record->Outer == nullptr) {
+        return FALSE;
+    }
+    const bool wasDisabled = !record->Outer->isEnabled();
+    record->Outer->setEnabled(enable != FALSE);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = ControlWidget(dialog, id);
+    if (widget == nullptr) {
+        return message == WM_SETTEXT ? FALSE : CB_ERR;
+    }
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    switch (message) {
+    case WM_SETTEXT:
+        SetControlText(widget, TextOf(reinterpret_cast<const char*>(lParam)));
+        return TRUE;
+    case CB_ADDSTRING:
+        if (combo == nullptr) {
+            return CB_ERR;
+        }
+        combo->addItem(TextOf(reinterpret_cast<const char*>(lParam)));
+        return combo->count() - 1;
+    case CB_SETCURSEL: {
+        if (combo == nullptr) {
+            return CB_ERR;
+        }
+        const auto index = static_cast<intptr_t>(wParam);
+        if (index < 0 || index >= combo->count()) {
+            combo->setCurrentIndex(-1); // out of range clears the selection
+            return CB_ERR;
+        }
+        combo->setCurrentIndex(static_cast<int>(index));
+        return index;
+    }
+    case CB_GETCURSEL:
+        if (combo == nullptr || combo->currentIndex() < 0) {
+            return CB_ERR;
+        }
+        return combo->currentIndex();
+    default:
+        return 0;
+    }
+}
+
+int GetDlgItemText(HWND dialog, int id, char* buffer, int room) {
+    if (buffer == nullptr || room <= 0) {
+        return 0;
+    }
+    const QByteArray text = ControlText(ControlWidget(dialog, id)).toLatin1();
+    const int length = std::min(static_cast<int>(text.size()), room - 1);
+    std::memcpy(buffer, text.constData(), static_cast<std::size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// Inside the platform layer: the makers of each kind of window, and what they share.
+
+#include "platform/owl.h"
+#include "platform/window_record.h"
+
+#include <string>
+
+bool CreateFrameWindow(TMDIFrame* frame, std::string& error);
+bool CreateMdiClientWindow(TMDIClient* client, std::string& error);
+bool CreateMdiChildWindow(TWindow* child, std::string& error);
+bool CreatePlainWindow(TWindow* window, std::string& error);
+bool CreateModelessDialog(TDialog* dialog, std::string& error);
+
+// Registers the object's window and gives the object its handle.
+WindowRecord& StartWindow(TWindowsObject* object, WindowKind kind, HWND owner);
+// The class record of a TWindow, platform defaults first.
+WNDCLASS WindowClassOf(TWindow* window);
+// WM_CREATE, then SetupWindow; false (the window destroyed, the object kept) when WM_CREATE
+// refuses with -1.
+bool FinishCreate(HWND window, std::string& error);
+// A size or position the program gives in pixels of a 96-dpi screen, in Qt's logical pixels.
+int LogicalFromProgram(int pixels);
