@@ -1,0 +1,34 @@
+#pragma once
+
+// Drives a fractal child as the user does: its frame resized to a given client size, the left
+// mouse button pressed, moved and released over its client area, and its surface read back.
+
+#include "tests/ui/ui_test_fixture.h"
+
+#include <vector>
+
+class ChildDriverTest : public UiTest {
+protected:
+    void SetUp() override;
+
+    // Resizes the child's frame until its client area is width x height pixels.
+    void SetClientSize(TMyMDIChild* child, int width, int height);
+    static RECT ClientRect(TMyMDIChild* child);
+
+    // The left button and the pointer over the child's client area, in client pixels. While the
+    // button is down the moves and the release reach the child wherever the pointer is.
+    void MoveTo(int x, int y);
+    void Press(int x, int y);
+    void Release(int x, int y);
+    // The pointer arrives at the first corner, the button goes down there, the pointer moves
+    // to the second corner and the button comes up there.
+    void Drag(int x1, int y1, int x2, int y2);
+
+    // Every device value of the child's surface, row by row.
+    std::vector<COLORREF> Surface(TMyMDIChild* child) const;
+    // Invalidates the whole client area and lets the platform repaint it.
+    void Repaint(TMyMDIChild* child);
+
+    // The first child, made at start-up.
+    TMyMDIChild* Child = nullptr;
+};
