@@ -2,15 +2,16 @@
 
 #include "platform/window_record.h"
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
 // FIXME: the layer offers tests no mouse input and no resizing of a window as the user's
-// pointer and frame give them; until it does, the driver hands Qt events to the widgets that
-// turn them into messages.
+// pointer and frame give them; until it does, the driver goes through Qt: the mouse events
+// enter at the top-level window as the window system's do, and the child's frame widget is
+// resized.
 QWidget* ClientWidget(TMyMDIChild* child) {
     WindowRecord* record = LookupWindow(child->HWindow);
     return record ? record->Presenter.data() : nullptr;
@@ -21,13 +22,28 @@ QWidget* FrameWidget(TMyMDIChild* child) {
     return record ? record->Outer.data() : nullptr;
 }
 
-void SendMouse(TMyMDIChild* child, QEvent::Type type, int x, int y, Qt::MouseButton button,
-               Qt::MouseButtons held) {
+enum class MouseAction { Move, Press, Release };
+
+// Client pixel (x, y) of the child, in its top-level window's coordinates: Qt finds the
+// widget under the pointer, or the one the pressed button holds, as it does for a real mouse.
+void SendMouse(TMyMDIChild* child, MouseAction action, int x, int y) {
     QWidget* widget = ClientWidget(child);
     ASSERT_NE(widget, nullptr) << "the child has no client widget";
-    const QPointF local(x, y);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the child's top-level widget has no window";
+    const QPoint at = widget->mapTo(top, QPoint(x, y));
+    switch (action) {
+    case MouseAction::Move:
+        QTest::mouseMove(window, at);
+        break;
+    case MouseAction::Press:
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        break;
+    case MouseAction::Release:
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        break;
+    }
 }
 
 } // namespace
@@ -56,18 +72,17 @@ void ChildDriverTest::SetClientSize(TMyMDIChild* child, int width, int height) {
 }
 
 void ChildDriverTest::MoveTo(int x, int y) {
-    const Qt::MouseButtons held = Child->Dragging ? Qt::LeftButton : Qt::NoButton;
-    SendMouse(Child, QEvent::MouseMove, x, y, Qt::NoButton, held);
+    SendMouse(Child, MouseAction::Move, x, y);
     ProcessPending();
 }
 
 void ChildDriverTest::Press(int x, int y) {
-    SendMouse(Child, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Child, MouseAction::Press, x, y);
     ProcessPending();
 }
 
 void ChildDriverTest::Release(int x, int y) {
-    SendMouse(Child, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    SendMouse(Child, MouseAction::Release, x, y);
     ProcessPending();
 }
 
