@@ -1,0 +1,279 @@
+#pragma once
+
+// The boundary subdivision with its points computed in batches. A block's edge samples are
+// computed a chunk ahead of the comparisons that consume them, and a narrow block's points all
+// together; the sink then sees exactly the calls of the plain recursion, in the same order, and
+// PollStop is called at the same places. Samples computed ahead and never consumed are simply
+// dropped: PointColor has no side effects.
+
+#include "point_batch.h"
+#include "render_context.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// The edge samples of one block in the order they are compared: the top and bottom edges pair by
+// pair (top from the left, bottom from the right), then the left and right edges (left from the
+// bottom, right from the top).
+struct EdgeSampleOrder {
+    EdgeSampleOrder(const RenderContext& context, int16_t left, int16_t top, int16_t right,
+                    int16_t bottom)
+        : Left(left), Top(top), Right(right), Bottom(bottom) {
+        const int32_t width = int32_t{right} - left;
+        const int32_t height = int32_t{bottom} - top;
+        HorizontalStep = EdgeStep(context, width);
+        VerticalStep = EdgeStep(context, height);
+        HorizontalPairs = width >= 0 ? width / HorizontalStep + 1 : 0;
+        VerticalPairs = height >= 0 ? height / VerticalStep + 1 : 0;
+    }
+
+    int32_t Count() const { return 2 * (HorizontalPairs + VerticalPairs); }
+
+    // Sample j: pair j / 2, first or second of its pair.
+    void Point(int32_t j, int16_t& x, int16_t& y) const {
+        const bool second = (j & 1) != 0;
+        if (j < 2 * HorizontalPairs) {
+            const int32_t i = (j >> 1) * HorizontalStep;
+            x = static_cast<int16_t>(second ? Right - i : Left + i);
+            y = second ? Bottom : Top;
+        } else {
+            const int32_t i = ((j - 2 * HorizontalPairs) >> 1) * VerticalStep;
+            x = second ? Right : Left;
+            y = static_cast<int16_t>(second ? Top + i : Bottom - i);
+        }
+    }
+
+    int16_t Left, Top, Right, Bottom;
+    int32_t HorizontalStep, VerticalStep;
+    int32_t HorizontalPairs, VerticalPairs;
+};
+
+// The first colours of a block, computed with those of its siblings: its centre, then its first
+// edge samples.
+struct BlockStart {
+    static constexpr int32_t Samples = 11;
+    int32_t Count = 0; // colours held, the centre included
+    uint16_t Colors[1 + Samples];
+};
+
+template <DrawBlockSink Sink> class BlockRenderer {
+public:
+    BlockRenderer(RenderContext& context, Sink& sink, PointBatch& batch)
+        : Context(context), Output(sink), Batch(batch) {}
+
+    // What became of a block: finished, or to be split at (MidX, MidY) after a provisional fill
+    // with Centre.
+    struct Outcome {
+        bool Split = false;
+        uint16_t Centre = 0;
+        int16_t MidX = 0;
+        int16_t MidY = 0;
+    };
+
+    // The whole recursion over the block. The four quadrants of a split block start together:
+    // their centres and first samples are computed in one batch before the first is drawn.
+    void Draw(int16_t left, int16_t top, int16_t right, int16_t bottom,
+              const BlockStart* start = nullptr) {
+        const Outcome outcome = Examine(left, top, right, bottom, start);
+        if (!outcome.Split) {
+            return;
+        }
+        const int16_t mx = outcome.MidX;
+        const int16_t my = outcome.MidY;
+        Output.FillBlock(left, top, right, bottom, outcome.Centre);
+        const int16_t quadrants[4][4] = {{left, top, mx, my},
+                                         {mx, my, right, bottom},
+                                         {left, my, mx, bottom},
+                                         {mx, top, right, my}};
+        BlockStart starts[4];
+        if (!Context.StopRequested) {
+            StartBlocks(quadrants, starts);
+        }
+        for (int q = 0; q < 4; ++q) {
+            Draw(quadrants[q][0], quadrants[q][1], quadrants[q][2], quadrants[q][3], &starts[q]);
+        }
+    }
+
+    // One block up to its split: the sampling, and then the fill or the point-by-point
+    // computation. A split block's provisional fill is left to the caller. start, if given,
+    // holds the block's first colours.
+    Outcome Examine(int16_t left, int16_t top, int16_t right, int16_t bottom,
+                    const BlockStart* start = nullptr) {
+        if (Context.StopRequested) {
+            return {};
+        }
+        const PointColorSettings& point = Context.Point;
+        if (left == right && top == bottom) {
+            ReportPointColors(Output, 1);
+            Output.PlotPoint(left, top, PointColor(point, left, top));
+            return {};
+        }
+        Outcome outcome;
+        outcome.MidX = BlockMiddle(left, right);
+        outcome.MidY = BlockMiddle(top, bottom);
+
+        const EdgeSampleOrder order(Context, left, top, right, bottom);
+        Samples samples(Batch, point, order);
+        const uint16_t centre = samples.Begin(outcome.MidX, outcome.MidY, start);
+        outcome.Centre = centre;
+        int32_t next = 0;
+        bool same = true;
+        for (int32_t p = 0; p < order.HorizontalPairs && !Context.StopRequested; ++p) {
+            same = ComparePair(samples, next, centre);
+            if (!same) {
+                break;
+            }
+        }
+        if (same) {
+            next = 2 * order.HorizontalPairs;
+            for (int32_t p = 0; p < order.VerticalPairs && !Context.StopRequested; ++p) {
+                same = ComparePair(samples, next, centre);
+                if (!same) {
+                    break;
+                }
+            }
+        }
+        ReportPointColors(Output, 1 + samples.Consumed);
+        if (same && !Context.StopRequested) {
+            Output.FillBlock(left, top, right, bottom, centre);
+            return outcome;
+        }
+        if (IsNarrowBlock(left, top, right, bottom)) {
+            DrawPoints(left, top, right, bottom);
+            return outcome;
+        }
+        outcome.Split = true;
+        return outcome;
+    }
+
+private:
+    // Sample colours a chunk ahead of their use. Most blocks near detail differ from their
+    // centre within a few samples, so the first chunk is small; a block that keeps matching gets
+    // larger chunks.
+    class Samples {
+    public:
+        Samples(PointBatch& batch, const PointColorSettings& point, const EdgeSampleOrder& order)
+            : Batch(batch), Point(point), Order(order) {}
+
+        // The centre's colour, with the first chunk of samples.
+        uint16_t Begin(int16_t mx, int16_t my, const BlockStart* start) {
+            if (start != nullptr && start->Count > 0) {
+                Held = start->Colors + 1;
+                End = start->Count - 1;
+                return start->Colors[0];
+            }
+            Batch.Clear();
+            Batch.Add(mx, my);
+            Fetch(BlockStart::Samples);
+            return Batch.Color(0);
+        }
+
+        // Sample j; j never goes back, and skips only what the loops skip.
+        uint16_t At(int32_t j) {
+            ++Consumed;
+            if (j >= End) {
+                Batch.Clear();
+                Fetch(std::min(2 * std::max(End - First, BlockStart::Samples), MaxChunk));
+            }
+            return Held != nullptr ? Held[j - First] : Batch.Color(j - First + Offset);
+        }
+
+        int32_t Consumed = 0;
+
+    private:
+        void Fetch(int32_t size) {
+            Held = nullptr;
+            Offset = Batch.Size();
+            First = End;
+            End = std::min(First + size, Order.Count());
+            for (int32_t j = First; j < End; ++j) {
+                int16_t x;
+                int16_t y;
+                Order.Point(j, x, y);
+                Batch.Add(x, y);
+            }
+            Batch.Compute(Point);
+        }
+
+        static constexpr int32_t MaxChunk = 64;
+
+        PointBatch& Batch;
+        const PointColorSettings& Point;
+        const EdgeSampleOrder& Order;
+        const uint16_t* Held = nullptr; // the colours of a BlockStart, else those of the batch
+        int32_t First = 0;              // samples First..End-1 are at hand
+        int32_t End = 0;
+        int32_t Offset = 0; // batch index of sample First
+    };
+
+    // The centres and first samples of the four quadrants, in one batch.
+    void StartBlocks(const int16_t (&quadrants)[4][4], BlockStart (&starts)[4]) {
+        Batch.Clear();
+        for (int q = 0; q < 4; ++q) {
+            const int16_t* b = quadrants[q];
+            const EdgeSampleOrder order(Context, b[0], b[1], b[2], b[3]);
+            Batch.Add(BlockMiddle(b[0], b[2]), BlockMiddle(b[1], b[3]));
+            const int32_t n = std::min(order.Count(), BlockStart::Samples);
+            for (int32_t j = 0; j < n; ++j) {
+                int16_t x;
+                int16_t y;
+                order.Point(j, x, y);
+                Batch.Add(x, y);
+            }
+            starts[q].Count = 1 + n;
+        }
+        Batch.Compute(Context.Point);
+        int32_t i = 0;
+        for (BlockStart& start : starts) {
+            for (int32_t k = 0; k < start.Count; ++k) {
+                start.Colors[k] = Batch.Color(i++);
+            }
+        }
+    }
+
+    // One pair of the sampling loops: the second sample only while the first matches, then the
+    // look for a key.
+    bool ComparePair(Samples& samples, int32_t& next, uint16_t centre) {
+        bool same = samples.At(next) == centre;
+        if (same) {
+            same = samples.At(next + 1) == centre;
+        }
+        next += 2;
+        if (Output.PollStop()) {
+            Context.StopRequested = 1;
+        }
+        return same;
+    }
+
+    // The narrow block's points, column by column, each column from the top. It runs to its end
+    // without looking for a key.
+    void DrawPoints(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+        const int32_t height = int32_t{bottom} - top + 1;
+        const int32_t columnsPerBatch = std::max<int32_t>(1, PointsPerBatch / height);
+        for (int32_t x = left; x <= right; x += columnsPerBatch) {
+            const int32_t last = std::min<int32_t>(right, x + columnsPerBatch - 1);
+            Batch.Clear();
+            Batch.AddColumns(static_cast<int16_t>(x), top, static_cast<int16_t>(last), bottom);
+            Batch.Compute(Context.Point);
+            const int32_t n = Batch.Size();
+            for (int32_t i = 0; i < n; ++i) {
+                Output.PlotPoint(Batch.X(i), Batch.Y(i), Batch.Color(i));
+            }
+            ReportPointColors(Output, n);
+        }
+    }
+
+    static constexpr int32_t PointsPerBatch = 4096;
+
+    RenderContext& Context;
+    Sink& Output;
+    PointBatch& Batch;
+};
+
+// The recursion with batched points on the given back-end.
+template <DrawBlockSink Sink>
+void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int16_t left,
+                   int16_t top, int16_t right, int16_t bottom) {
+    PointBatch batch(backend);
+    BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+// Iteration counts of many points at once: several vectors of lanes run side by side so that the
+// long dependency chain of one update never leaves the arithmetic units idle, and a lane whose
+// point has finished takes the next point at once. Every lane does exactly the operations of
+// Iterate in the same order, without contraction, so the counts are those of Iterate bit for bit.
+//
+// Lanes supplies a vector type V of Width doubles, a mask type M and the number of vectors in
+// flight, Vectors, with:
+//   Set(double), Load(const double*), Store(double*, V), Add, Sub, Mul, Neg,
+//   Greater(V, V) and GreaterEqual(V, V) (ordered: false where either side is a NaN),
+//   Or(M, M), Bits(M) (lane i in bit i).
+// This header includes no other header with code in it, and everything here depends on Lanes, so
+// a back-end built with other instruction-set flags shares no compiled function with the rest.
+
+#include <cstdint>
+
+template <class Lanes> struct LaneKernel {
+    using V = typename Lanes::V;
+    using M = typename Lanes::M;
+    static constexpr int Width = Lanes::Width;
+    static constexpr int Vectors = Lanes::Vectors;
+    static constexpr int Count = Width * Vectors;
+    static_assert(Count <= 32, "lane bits are held in an unsigned");
+
+    // Counts of the points (xs[i], ys[i]) under formula type Type (0, 1, 3 or 6); maxCount (at
+    // least 1) is the count at which a point that never escapes stops.
+    template <int Type>
+    static void Run(const double* xs, const double* ys, int32_t count, int32_t maxCount,
+                    int32_t* counts) {
+        static_assert(Type == 0 || Type == 1 || Type == 3 || Type == 6);
+        State s;
+        int32_t next = 0;
+        // Lane l holds the result of update step - Start[l] of its point, not yet tested.
+        int64_t step = 1;
+        int active = 0;
+        for (int l = 0; l < Count; ++l) {
+            active += Take<Type>(s, l, xs, ys, count, next, step);
+        }
+        while (active > 0) {
+            int64_t deadline = INT64_MAX;
+            for (int l = 0; l < Count; ++l) {
+                if (s.Slot[l] >= 0) {
+                    deadline = Min(deadline, s.Start[l] + maxCount);
+                }
+            }
+            const unsigned escaped = Advance<Type>(s, deadline, step);
+            // Advance has already made the next update of every lane; those that finished at
+            // step get a new point instead.
+            const int64_t finishedAt = step++;
+            for (int l = 0; l < Count; ++l) {
+                if (s.Slot[l] < 0) {
+                    continue;
+                }
+                const int64_t n = finishedAt - s.Start[l];
+                if ((escaped >> l & 1u) != 0 || n >= maxCount) {
+                    counts[s.Slot[l]] = static_cast<int32_t>(n);
+                    active -= 1 - Take<Type>(s, l, xs, ys, count, next, step);
+                }
+            }
+        }
+    }
+
+private:
+    // Each lane's values between runs of Advance.
+    struct State {
+        alignas(64) double X[Count];
+        alignas(64) double Y[Count];
+        alignas(64) double A[Count]; // z = a + bi
+        alignas(64) double B[Count];
+        alignas(64) double PA[Count]; // the z before the last update, for "manowar"
+        alignas(64) double PB[Count];
+        int64_t Start[Count];
+        int32_t Slot[Count]; // index of the lane's point, or -1 when the lane is idle
+    };
+
+    static int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+
+    // Puts the next point, if any, into lane l with its first update made; returns 1 when it
+    // did. The first update is the same arithmetic as every other, one lane at a time.
+    template <int Type>
+    static int Take(State& s, int l, const double* xs, const double* ys, int32_t count,
+                    int32_t& next, int64_t step) {
+        if (next >= count) {
+            // An idle lane runs on from zero, where every formula type stays and never escapes.
+            s.Slot[l] = -1;
+            s.X[l] = s.Y[l] = s.A[l] = s.B[l] = s.PA[l] = s.PB[l] = 0.0;
+            return 0;
+        }
+        const double x = xs[next];
+        const double y = ys[next];
+        s.Slot[l] = next++;
+        s.Start[l] = step - 1;
+        s.X[l] = x;
+        s.Y[l] = y;
+        if constexpr (Type == 3) {
+            const double a = 0.5;
+            const double b = 0.0;
+            const double qre = a * a - b * b;
+            const double qim = a * b + b * a;
+            const double wre = 1.0 - qre;
+            const double wim = -qim;
+            const double tre = x * a - y * b;
+            const double tim = x * b + y * a;
+            s.A[l] = tre * wre - tim * wim;
+            s.B[l] = tre * wim + tim * wre;
+        } else {
+            const double a2 = x * x;
+            const double b2 = y * y;
+            if constexpr (Type == 0) {
+                const double t = a2 - b2;
+                s.B[l] = y + (2.0 * x) * y;
+                s.A[l] = x + t;
+            } else if constexpr (Type == 1) {
+                const double r1 = a2 - b2;
+                const double i1 = (2.0 * x) * y;
+                s.A[l] = x + (r1 * r1 - i1 * i1);
+                s.B[l] = y + (2.0 * r1) * i1;
+            } else {
+                s.A[l] = (x + x) + (a2 - b2);
+                s.B[l] = (y + y) + (2.0 * x) * y;
+                s.PA[l] = x;
+                s.PB[l] = y;
+            }
+        }
+        return 1;
+    }
+
+    // Tests every lane's z and makes its next update, until a lane escapes or step reaches
+    // deadline; returns the lanes that escaped, lane l of vector k in bit k * Width + l. The
+    // squares of a test serve the update that follows it, as in Iterate.
+    template <int Type> static unsigned Advance(State& s, int64_t deadline, int64_t& step) {
+        V a[Vectors], b[Vectors];
+        [[maybe_unused]] V pa[Vectors];
+        [[maybe_unused]] V pb[Vectors];
+        for (int k = 0; k < Vectors; ++k) {
+            const int o = k * Width;
+            a[k] = Lanes::Load(s.A + o);
+            b[k] = Lanes::Load(s.B + o);
+            if constexpr (Type == 6) {
+                pa[k] = Lanes::Load(s.PA + o);
+                pb[k] = Lanes::Load(s.PB + o);
+            }
+        }
+        const V four = Lanes::Set(4.0);
+        const V two = Lanes::Set(2.0);
+        [[maybe_unused]] const V one = Lanes::Set(1.0);
+        M out[Vectors];
+        for (;;) {
+#pragma GCC unroll 8
+            for (int k = 0; k < Vectors; ++k) {
+                const int o = k * Width;
+                const V x = Lanes::Load(s.X + o);
+                const V y = Lanes::Load(s.Y + o);
+                if constexpr (Type == 3) {
+                    const V norm = Lanes::Add(Lanes::Mul(a[k], a[k]), Lanes::Mul(b[k], b[k]));
+                    out[k] = Lanes::GreaterEqual(norm, four);
+                    // q = z * z; w = (1 - q.re) - q.im i; t = c * z; z = t * w.
+                    const V qre = Lanes::Sub(Lanes::Mul(a[k], a[k]), Lanes::Mul(b[k], b[k]));
+                    const V qim = Lanes::Add(Lanes::Mul(a[k], b[k]), Lanes::Mul(b[k], a[k]));
+                    const V wre = Lanes::Sub(one, qre);
+                    const V wim = Lanes::Neg(qim);
+                    const V tre = Lanes::Sub(Lanes::Mul(x, a[k]), Lanes::Mul(y, b[k]));
+                    const V tim = Lanes::Add(Lanes::Mul(x, b[k]), Lanes::Mul(y, a[k]));
+                    a[k] = Lanes::Sub(Lanes::Mul(tre, wre), Lanes::Mul(tim, wim));
+                    b[k] = Lanes::Add(Lanes::Mul(tre, wim), Lanes::Mul(tim, wre));
+                } else {
+                    const V a2 = Lanes::Mul(a[k], a[k]);
+                    const V b2 = Lanes::Mul(b[k], b[k]);
+                    out[k] = Lanes::Greater(Lanes::Add(a2, b2), four);
+                    if constexpr (Type == 0) {
+                        const V t = Lanes::Sub(a2, b2);
+                        b[k] = Lanes::Add(y, Lanes::Mul(Lanes::Mul(two, a[k]), b[k]));
+                        a[k] = Lanes::Add(x, t);
+                    } else if constexpr (Type == 1) {
+                        const V r1 = Lanes::Sub(a2, b2);
+                        const V i1 = Lanes::Mul(Lanes::Mul(two, a[k]), b[k]);
+                        const V r2 = Lanes::Sub(Lanes::Mul(r1, r1), Lanes::Mul(i1, i1));
+                        const V i2 = Lanes::Mul(Lanes::Mul(two, r1), i1);
+                        a[k] = Lanes::Add(x, r2);
+                        b[k] = Lanes::Add(y, i2);
+                    } else {
+                        const V re = Lanes::Add(Lanes::Add(x, pa[k]), Lanes::Sub(a2, b2));
+                        const V im = Lanes::Add(Lanes::Add(y, pb[k]),
+                                                Lanes::Mul(Lanes::Mul(two, a[k]), b[k]));
+                        pa[k] = a[k];
+                        pb[k] = b[k];
+                        a[k] = re;
+                        b[k] = im;
+                    }
+                }
+            }
+            M any = out[0];
+            for (int k = 1; k < Vectors; ++k) {
+                any = Lanes::Or(any, out[k]);
+            }
+            if (Lanes::Bits(any) != 0 || step == deadline) {
+                break;
+            }
+            ++step;
+        }
+        unsigned escaped = 0;
+        for (int k = 0; k < Vectors; ++k) {
+            const int o = k * Width;
+            Lanes::Store(s.A + o, a[k]);
+            Lanes::Store(s.B + o, b[k]);
+            if constexpr (Type == 6) {
+                Lanes::Store(s.PA + o, pa[k]);
+                Lanes::Store(s.PB + o, pb[k]);
+            }
+            escaped |= Lanes::Bits(out[k]) << o;
+        }
+        return escaped;
+    }
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The ways of computing many point colours at once. Every back-end gives the same counts as
+// Iterate, bit for bit; they differ only in speed.
+
+#include <cstdint>
+
+enum class PointBackend {
+    Portable, // plain C++ lanes, on every processor
+    Avx2,     // 256-bit lanes, where the processor has AVX2
+};
+
+// Whether this build and this processor can run the back-end.
+bool PointBackendAvailable(PointBackend backend);
+
+// The fastest available back-end, decided once per process.
+PointBackend BestPointBackend();
+
+// Iteration counts of the points (xs[i], ys[i]) of formula type 0, 1, 3 or 6, each as Iterate
+// would return it for a limit whose largest count is maxCount (at least 1). A back-end that is
+// not available runs as Portable.
+void CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
+                     int32_t count, int32_t maxCount, int32_t* counts);
+
+// Whether the formula type runs in lanes; the other types call a complex function per update.
+inline bool RunsInLanes(int fractalType) {
+    return fractalType == 0 || fractalType == 1 || fractalType == 3 || fractalType == 6;
+}

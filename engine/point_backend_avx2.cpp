@@ -1,0 +1,49 @@
+#include "point_backend_avx2.h"
+
+#include "lane_kernel.h"
+
+#include <immintrin.h>
+
+namespace {
+
+// Three vectors of four lanes: enough updates in flight to cover the latency of one, while
+// the values of all three still fit the sixteen registers.
+struct Avx2Lanes {
+    using V = __m256d;
+    using M = __m256d;
+    static constexpr int Width = 4;
+    static constexpr int Vectors = 4;
+
+    static V Set(double v) { return _mm256_set1_pd(v); }
+    static V Load(const double* p) { return _mm256_load_pd(p); }
+    static void Store(double* p, V v) { _mm256_store_pd(p, v); }
+    static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V Neg(V a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+    static M Greater(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+    static M GreaterEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static M Or(M a, M b) { return _mm256_or_pd(a, b); }
+    static unsigned Bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+};
+
+} // namespace
+
+void CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
+                         int32_t maxCount, int32_t* counts) {
+    using Kernel = LaneKernel<Avx2Lanes>;
+    switch (fractalType) {
+    case 1:
+        Kernel::Run<1>(xs, ys, count, maxCount, counts);
+        break;
+    case 3:
+        Kernel::Run<3>(xs, ys, count, maxCount, counts);
+        break;
+    case 6:
+        Kernel::Run<6>(xs, ys, count, maxCount, counts);
+        break;
+    default:
+        Kernel::Run<0>(xs, ys, count, maxCount, counts);
+        break;
+    }
+}

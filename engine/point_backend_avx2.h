@@ -1,0 +1,9 @@
+#pragma once
+
+// The AVX2 back-end, built with its own instruction-set flags; call it only where the
+// processor has AVX2.
+
+#include <cstdint>
+
+void CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
+                         int32_t maxCount, int32_t* counts);
