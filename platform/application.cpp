@@ -5,6 +5,7 @@
 #include "platform/window_record.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +58,12 @@ bool EnsureQt(const std::string& name) {
         // The one QApplication of the process; it lives until the process ends.
         new QApplication(arguments.Count, arguments.Pointers.data());
         QApplication::setQuitOnLastWindowClosed(false);
+        // The name of the installed desktop entry, by which Wayland finds the program's icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vortilux.Vortilux"));
+        // Installed under any prefix, the icon theme beside the program holds that icon.
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                                   << QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/../share/icons"));
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return false; // a process without widgets

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +22,16 @@ constexpr TResponseEntry<TMDIFrame> FrameTable[] = {
     OnCommand(CM_MDICLOSEALL, &TMDIFrame::CMCloseChildren),
     OnCommand(CM_MDICREATE, &TMDIFrame::CMCreateChild),
 };
+
+// A first frame of three quarters of the screen, never larger than the screen, and never so small
+// that the Options dialog (about 400 x 260 pixels with its offset), opened over a child near the
+// top left, leaves the frame.
+constexpr int LeastFrameWidth = 640;
+constexpr int LeastFrameHeight = 480;
+
+int FirstFrameLength(int available, int least) {
+    return std::min(available, std::max(available * 3 / 4, least));
+}
 
 QMdiArea* AreaOf(TMDIFrame* frame) {
     FrameWindow* window = FrameWindowOf(frame->HWindow);
@@ -299,12 +310,22 @@ bool CreateFrameWindow(TMDIFrame* frame, std::string& error) {
     if (windowClass.hIcon != nullptr) {
         window->setWindowIcon(windowClass.hIcon->Icon);
     }
-    const QSize room = window->screen()->availableSize();
+    // Dialogs, message boxes and the help window carry the program's icon too: the installed
+    // artwork at every size, else the frame's own.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QGuiApplication::desktopFileName(), window->windowIcon()));
+    const QRect room = window->screen()->availableGeometry();
     const TWindowAttr& attr = frame->Attr;
-    window->resize(attr.W == CW_USEDEFAULT ? room.width() * 3 / 4 : LogicalFromProgram(attr.W),
-                   attr.H == CW_USEDEFAULT ? room.height() * 3 / 4 : LogicalFromProgram(attr.H));
+    window->resize(attr.W == CW_USEDEFAULT ? FirstFrameLength(room.width(), LeastFrameWidth)
+                                           : LogicalFromProgram(attr.W),
+                   attr.H == CW_USEDEFAULT ? FirstFrameLength(room.height(), LeastFrameHeight)
+                                           : LogicalFromProgram(attr.H));
     if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
         window->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
+    } else {
+        // Centred; a window manager may still place it as it likes.
+        window->move(room.x() + (room.width() - window->width()) / 2,
+                     room.y() + (room.height() - window->height()) / 2);
     }
     if (!FinishCreate(handle, error)) {
         return false;
