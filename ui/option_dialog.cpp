@@ -131,12 +131,9 @@ void TOptionDialog::HandleYExtent(TMessage& msg) {
     YExtent.Current = SettleExtent(TextBuffer, YExtent.Current, YExtent.Accepted);
     YExtent.Accepted = YExtent.Current;
     ShowYExtent();
-    // Magnification's own box keeps the value it falls back to. An extent the dialog opened
-    // with outside the usable range has no reciprocal to pass on.
-    if (IsUsableExtent(YExtent.Current)) {
-        Magnification.Current = 1 / YExtent.Current;
-        ShowMagnification();
-    }
+    // Magnification's own box keeps the value it falls back to.
+    Magnification.Current = 1 / YExtent.Current;
+    ShowMagnification();
 }
 
 void TOptionDialog::HandleMagnification(TMessage& msg) {
@@ -147,6 +144,8 @@ void TOptionDialog::HandleMagnification(TMessage& msg) {
     Magnification.Current = SettleExtent(TextBuffer, Magnification.Current, Magnification.Accepted);
     Magnification.Accepted = Magnification.Current;
     ShowMagnification();
+    // A magnification the dialog opened with outside the usable range (an infinity, from a
+    // vanishing extent) would pass on a zero extent; the extent stays as it is instead.
     if (IsUsableExtent(Magnification.Current)) {
         YExtent.Current = 1 / Magnification.Current;
         ShowYExtent();

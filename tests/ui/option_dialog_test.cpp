@@ -222,12 +222,17 @@ TEST_F(OptionDialogTest, TextWithoutDigitsFallsBackPastTheButtons) {
             Enter(dialog, IDC_MAXITER, text);
             EXPECT_EQ(Text(dialog, IDC_MAXITER), "250") << '"' << text << '"';
         }
+        // A limit typed and left becomes the one to fall back to.
+        Enter(dialog, IDC_MAXITER, "500");
+        Click(dialog, IDC_ITER100);
+        Enter(dialog, IDC_MAXITER, "abc");
+        EXPECT_EQ(Text(dialog, IDC_MAXITER), "500");
         // A double box that cannot scan its text keeps the moved value instead.
         Click(dialog, IDC_MOVERIGHT);
         Enter(dialog, IDC_LEFTX, "abc");
         EXPECT_EQ(Text(dialog, IDC_LEFTX), "          -1.475");
     });
-    ExpectChild({250, 2.5 / 4.0 + -2.1, 1.25, 2.5, 0, 0});
+    ExpectChild({500, 2.5 / 4.0 + -2.1, 1.25, 2.5, 0, 0});
 }
 
 TEST_F(OptionDialogTest, MaxIterationsReadsSixCharactersByAtolRules) {
@@ -242,6 +247,7 @@ TEST_F(OptionDialogTest, MaxIterationsReadsSixCharactersByAtolRules) {
     for (const Case& c : cases) {
         // An iteration limit that reads as 0 falls back to the opening 100.
         const int32_t expected = c.Taken == 0 ? 100 : c.Taken;
+        SetChild(Defaults);
         RunOptions([&](HWND dialog) {
             Enter(dialog, IDC_MAXITER, c.Typed);
             EXPECT_EQ(Text(dialog, IDC_MAXITER), std::to_string(expected)) << c.Typed;
@@ -474,12 +480,16 @@ TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
         EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "               2");
     });
     ExpectChild({100, -2.1, 1.25, 0.5, 0, 0});
-    SetChild({100, -2.1, 1.25, 1e-320, 0, 0});
-    RunOptions([](HWND dialog) {
-        TabThrough(dialog, IDC_MAGNIFICATION);
-        TabThrough(dialog, IDC_YEXTENT);
-    });
-    ExpectChild({100, -2.1, 1.25, 1e-320, 0, 0});
+    for (int box : {IDC_MAGNIFICATION, IDC_YEXTENT}) {
+        SetChild({100, -2.1, 1.25, 1e-320, 0, 0});
+        RunOptions([&](HWND dialog) {
+            const std::string extent = Text(dialog, IDC_YEXTENT);
+            TabThrough(dialog, box);
+            EXPECT_EQ(Text(dialog, IDC_YEXTENT), extent) << box;
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             inf") << box;
+        });
+        ExpectChild({100, -2.1, 1.25, 1e-320, 0, 0});
+    }
 }
 
 TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
