@@ -130,6 +130,9 @@ bool TProbeChild::Respond(TResponseRange range, UINT id, TMessage& msg) {
             return false;
         }
         Log().push_back({Title, WM_COMMAND, id, 0});
+        if (Work) {
+            Work(*this);
+        }
         return true;
     }
     if (range != TResponseRange::Message) {

@@ -8,6 +8,7 @@
 #include "platform/resource_script.h"
 #include "platform/test_seams.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -44,10 +45,11 @@ public:
     void Paint(HDC paintDC, PAINTSTRUCT& paintInfo) override;
 
     bool AllowClose = true;
-    HCURSOR CursorToSet = 0;            // set in WM_SETCURSOR over the client area
-    COLORREF PaintValue = RGB(1, 2, 3); // what Paint fills the paint area with
-    std::vector<RECT> Paints;           // the area of every Paint
-    bool SawErasedArea = true;          // every Paint found its area erased (or not asked)
+    std::function<void(TProbeChild&)> Work; // runs inside the handler of ChildCommand
+    HCURSOR CursorToSet = 0;                // set in WM_SETCURSOR over the client area
+    COLORREF PaintValue = RGB(1, 2, 3);     // what Paint fills the paint area with
+    std::vector<RECT> Paints;               // the area of every Paint
+    bool SawErasedArea = true;              // every Paint found its area erased (or not asked)
     static int Deleted;
 };
 

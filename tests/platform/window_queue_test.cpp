@@ -1,0 +1,247 @@
+// A handler that works for a long time, as a rendering does: nothing reaches the program
+// meanwhile, a key answers the peek and comes afterwards, timer ticks are dropped, the
+// drawing is shown as it happens, and held input and resizes take effect after it returns.
+
+#include "platform/window_record.h"
+#include "tests/platform/window_test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// Peeks at the keyboard as the renderer's stop test does, for at most the time given; true
+// when a key message was waiting.
+bool PeekForKeys(int milliseconds, MSG* found = nullptr) {
+    QElapsedTimer clock;
+    clock.start();
+    MSG msg{};
+    while (clock.elapsed() < milliseconds) {
+        if (PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+            if (found != nullptr) {
+                *found = msg;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+        }
+        return false;
+    }
+};
+
+class QueueTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(MakeFrame(), nullptr);
+        Child = AddChild();
+        ASSERT_NE(Child, nullptr);
+        Log().clear();
+    }
+    QWidget* Presenter() const { return LookupWindow(Child->HWindow)->Presenter; }
+    // Runs the child's command with this work inside, then the queue.
+    void RunWork(std::function<void(TProbeChild&)> work) {
+        Child->Work = std::move(work);
+        TestSeams::RouteMenuCommand(Frame.Get(), ChildCommand);
+        Child->Work = nullptr;
+    }
+    void PumpFor(int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            Pump();
+        }
+    }
+
+    TProbeChild* Child = nullptr;
+};
+
+// A key comes in while the handler works: from the keyboard or posted by a test.
+struct KeyCase {
+    const char* Name;
+    bool RealKey;
+};
+
+class HeldKeyTest : public QueueTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(HeldKeyTest, AHeldKeyAnswersThePeekAndIsDeliveredAfterwards) {
+    const bool realKey = GetParam().RealKey;
+    MSG peeked{};
+    bool answered = false;
+    std::size_t keysDuringWork = 0;
+    RunWork([&](TProbeChild& child) {
+        if (realKey) {
+            QCoreApplication::postEvent(
+                Presenter(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        } else {
+            TestSeams::PostKeyMessage(child.HWindow, WM_KEYDOWN, 'A');
+        }
+        answered = PeekForKeys(2000, &peeked);
+        // Peeking again finds the same message: it was not taken out.
+        MSG again{};
+        EXPECT_TRUE(PeekMessage(&again, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+        EXPECT_EQ(again.message, peeked.message);
+        keysDuringWork = LogOf(WM_KEYDOWN).size();
+    });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(peeked.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(peeked.wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(peeked.hwnd, Child->HWindow);
+    EXPECT_EQ(keysDuringWork, 0u) << "a key reached the program while the handler worked";
+    Pump();
+    const std::vector<Heard> keys = LogOf(WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].Window, Child->Title);
+    EXPECT_EQ(keys[0].WParam, static_cast<WPARAM>('A'));
+    MSG none{};
+    EXPECT_FALSE(PeekMessage(&none, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
+                         ::testing::Values(KeyCase{"FromTheKeyboard", true},
+                                           KeyCase{"Posted", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(QueueTest, PeekWithRemoveTakesTheKeyOutAndOtherRangesDoNotSeeIt) {
+    TestSeams::PostKeyMessage(Child->HWindow, WM_KEYDOWN, 'Q');
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, 0, WM_MOUSEMOVE, WM_LBUTTONUP, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, Frame->HWindow, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessage(&msg, Child->HWindow, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    Pump();
+    EXPECT_TRUE(LogOf(WM_KEYDOWN).empty()) << "a removed message is not delivered";
+}
+
+TEST_F(QueueTest, TimerTicksDuringAWorkingHandlerAreDroppedAndResumeAfterwards) {
+    ASSERT_NE(SetTimer(Child->HWindow, 2, 10, nullptr), 0u);
+    PumpFor(100);
+    ASSERT_FALSE(LogOf(WM_TIMER).empty()) << "the timer does not run";
+    Log().clear();
+    RunWork([](TProbeChild&) { PeekForKeys(300); });
+    EXPECT_EQ(LogOf(WM_TIMER).size(), 0u) << "ticks reached the program during the handler";
+    Pump();
+    EXPECT_LE(LogOf(WM_TIMER).size(), 1u) << "ticks piled up behind the handler";
+    PumpFor(150);
+    const std::vector<Heard> ticks = LogOf(WM_TIMER);
+    ASSERT_GE(ticks.size(), 2u) << "ticks did not resume";
+    EXPECT_EQ(ticks.back().WParam, 2u);
+    EXPECT_TRUE(KillTimer(Child->HWindow, 2));
+    EXPECT_FALSE(KillTimer(Child->HWindow, 2)) << "no timer runs any more";
+}
+
+TEST_F(QueueTest, TheTimerFailureSeamMakesSetTimerFail) {
+    TestSeams::SetTimerFailure(true);
+    EXPECT_EQ(SetTimer(Child->HWindow, 2, 10, nullptr), 0u);
+    TestSeams::SetTimerFailure(false);
+    PumpFor(50);
+    EXPECT_TRUE(LogOf(WM_TIMER).empty());
+    EXPECT_EQ(SetTimer(0, 2, 10, nullptr), 0u) << "no timer for a window that does not exist";
+}
+
+TEST_F(QueueTest, DrawingIsShownWhileTheHandlerWorks) {
+    PaintCounter counter;
+    Presenter()->installEventFilter(&counter);
+    int paintsDuringWork = 0;
+    RunWork([&](TProbeChild& child) {
+        HDC dc = GetDC(child.HWindow);
+        for (int x = 0; x < 20; ++x) {
+            SetPixel(dc, x, 5, RGB(200, 0, 0));
+        }
+        ReleaseDC(child.HWindow, dc);
+        PeekForKeys(100);
+        paintsDuringWork = counter.Paints;
+    });
+    Presenter()->removeEventFilter(&counter);
+    EXPECT_GE(paintsDuringWork, 1) << "the surface was not presented during the handler";
+    EXPECT_EQ(TestSeams::SurfacePresentedColor(Child->HWindow, 3, 5), 0xC80000u);
+    EXPECT_EQ(Child->Paints.size(), 1u) << "only the first show ran Paint";
+}
+
+// Something that comes from outside while the handler works takes effect only afterwards.
+struct HeldInputCase {
+    const char* Name;
+    std::function<void(QueueTest&, TProbeChild&)> Arrive; // runs from Qt's queue, mid-handler
+    UINT Message; // the message that must wait for the handler to return
+};
+
+class HeldInputTest : public QueueTest, public ::testing::WithParamInterface<HeldInputCase> {};
+
+TEST_P(HeldInputTest, TakesEffectAfterTheHandlerReturns) {
+    const HeldInputCase& c = GetParam();
+    Child->AllowClose = false; // a close asks CanClose, and the window stays to be inspected
+    RECT before{};
+    GetClientRect(Child->HWindow, &before);
+    RECT during{};
+    std::size_t heardDuring = 0;
+    RunWork([&](TProbeChild& child) {
+        QTimer::singleShot(0, Presenter(), [&] { c.Arrive(*this, child); });
+        PeekForKeys(150);
+        heardDuring = LogOf(c.Message).size();
+        GetClientRect(child.HWindow, &during);
+    });
+    EXPECT_EQ(heardDuring, 0u) << "the message came while the handler worked";
+    EXPECT_EQ(during.right, before.right) << "the client size changed under the handler";
+    Pump();
+    EXPECT_GE(LogOf(c.Message).size(), 1u) << "the held input was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, HeldInputTest,
+    ::testing::Values(HeldInputCase{"MousePress",
+                                    [](QueueTest& test, TProbeChild& child) {
+                                        QWidget* presenter = LookupWindow(child.HWindow)->Presenter;
+                                        QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4),
+                                                          presenter->mapToGlobal(QPointF(4, 4)),
+                                                          Qt::LeftButton, Qt::LeftButton,
+                                                          Qt::NoModifier);
+                                        QCoreApplication::sendEvent(presenter, &press);
+                                        static_cast<void>(test);
+                                    },
+                                    WM_LBUTTONDOWN},
+                      HeldInputCase{"CloseBox",
+                                    [](QueueTest&, TProbeChild& child) {
+                                        TestSeams::CloseWindow(child.HWindow);
+                                    },
+                                    WM_CLOSE},
+                      HeldInputCase{"Resize",
+                                    [](QueueTest&, TProbeChild& child) {
+                                        QWidget* outer = LookupWindow(child.HWindow)->Outer;
+                                        outer->resize(outer->width() + 40, outer->height() + 30);
+                                    },
+                                    WM_SIZE}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(QueueTest, AnInvalidatedAreaIsPaintedOnlyAfterTheHandlerReturns) {
+    const std::size_t paintsBefore = Child->Paints.size();
+    std::size_t paintsDuring = 0;
+    RunWork([&](TProbeChild& child) {
+        RECT area{0, 0, 10, 10};
+        InvalidateRect(child.HWindow, &area, TRUE);
+        PeekForKeys(100);
+        paintsDuring = child.Paints.size();
+    });
+    EXPECT_EQ(paintsDuring, paintsBefore);
+    Pump();
+    ASSERT_EQ(Child->Paints.size(), paintsBefore + 1);
+    EXPECT_EQ(Child->Paints.back().right, 10);
+}
+
+} // namespace
