@@ -233,8 +233,8 @@ TEST(ResourceImages, MalformedFilesAreRefused) {
     wide[6] = 0x01;
     TestBitmap compressed = Pattern(8);
     compressed.CompressionField = 1;
-    TestBitmap sixteen = Pattern(8);
-    sixteen.BitCount = 16;
+    QByteArray sixteen = EncodeBitmap(Pattern(8));
+    sixteen[14] = 16; // the bit count
     TestBitmap shortTable = Pattern(4);
     shortTable.Table.resize(2); // indices up to 14 refer past it
     QByteArray badType = good;
@@ -256,7 +256,7 @@ TEST(ResourceImages, MalformedFilesAreRefused) {
         {"bits cut off", IconFile({EncodeBitmap(Pattern(4)).chopped(3)})},
         {"too wide", IconFile({wide})},
         {"compressed", IconFile({EncodeBitmap(compressed)})},
-        {"sixteen bits", IconFile({EncodeBitmap(sixteen)})},
+        {"sixteen bits", IconFile({sixteen})},
         {"colour outside the table", IconFile({EncodeBitmap(shortTable)})},
         {"broken png", IconFile({QByteArray("\x89PNG\r\n\x1a\nrubbish", 15)})},
     };
