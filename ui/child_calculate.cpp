@@ -50,7 +50,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     }
 
     // A child whose palette block could not be had has no palette to select.
-    if (PaletteHandle) {
+    if (HasPalette()) {
         SelectPalette(WindowDC, PaletteHandle, FALSE);
         RealizePalette(WindowDC);
     }
@@ -87,7 +87,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
 
     MemoryDC = CreateCompatibleDC(0);
     SelectObject(MemoryDC, ImageBitmap);
-    if (PaletteHandle) {
+    if (HasPalette()) {
         SelectPalette(MemoryDC, PaletteHandle, FALSE);
         RealizePalette(MemoryDC);
     }

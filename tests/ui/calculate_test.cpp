@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +87,29 @@ std::vector<uint8_t> RenderIndices(const RenderRequest& r, int width, int height
     std::vector<uint8_t> indices = ReadPgm(path, width, height);
     std::remove(path.c_str());
     return indices;
+}
+
+// What a dialog shows: whether it is on screen, its caption and the text of its labels.
+// FIXME: the layer has no GetWindowText; until it has, the dialog's widget is read.
+struct DialogLook {
+    bool Shown = false;
+    std::string Caption;
+    std::string Text;
+};
+
+DialogLook LookOf(HWND dialog) {
+    DialogLook look;
+    WindowRecord* record = LookupWindow(dialog);
+    QWidget* widget = record ? record->Outer.data() : nullptr;
+    if (widget == nullptr) {
+        return look;
+    }
+    look.Shown = widget->isVisible();
+    look.Caption = widget->windowTitle().toStdString();
+    for (const QLabel* label : widget->findChildren<QLabel*>()) {
+        look.Text += label->text().toStdString();
+    }
+    return look;
 }
 
 // A window that counts the key presses that reach it.
@@ -401,16 +425,18 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
 
     struct During {
         bool Seen = false;
-        bool DialogShown = false;
-        std::string DialogTitle;
+        bool DialogExists = false;
+        DialogLook Dialog;
         bool WindowDCHeld = false;
         HCURSOR Cursor = 0;
     } during;
     QTimer::singleShot(0, [&] {
         during.Seen = true;
         TStopDialog* dialog = Child->StopDialog.Get();
-        during.DialogShown = dialog != nullptr && IsWindow(dialog->HWindow);
-        during.DialogTitle = dialog ? dialog->Title : "";
+        during.DialogExists = dialog != nullptr && IsWindow(dialog->HWindow);
+        if (dialog != nullptr) {
+            during.Dialog = LookOf(dialog->HWindow);
+        }
         during.WindowDCHeld = Child->WindowDC != nullptr;
         during.Cursor = CursorNow();
     });
@@ -421,8 +447,10 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
     CalculateOnly();
 
     EXPECT_TRUE(during.Seen) << "the rendering never let the queue run";
-    EXPECT_TRUE(during.DialogShown) << "no stop dialog while rendering";
-    EXPECT_EQ(during.DialogTitle, "Working...");
+    EXPECT_TRUE(during.DialogExists) << "no stop dialog while rendering";
+    EXPECT_TRUE(during.Dialog.Shown);
+    EXPECT_EQ(during.Dialog.Caption, "Working...");
+    EXPECT_EQ(during.Dialog.Text, "Press any key to stop.");
     EXPECT_TRUE(during.WindowDCHeld);
     EXPECT_EQ(during.Cursor, LoadCursor(0, IDC_WAIT));
     EXPECT_EQ(Child->StopRequested, 1);
@@ -463,7 +491,7 @@ TEST_F(CalculateTest, AChildWithoutAPaletteStillRenders) {
     TMyMDIChild* bare = CreateChild();
     TestSeams::SetLocalAllocFailure(false);
     ASSERT_NE(bare, nullptr);
-    ASSERT_FALSE(bare->HasPalette());
+    ASSERT_EQ(bare->PaletteHandle, nullptr);
     SetClientSize(bare, 90, 70);
 
     Command(CM_CALCULATE);
@@ -495,7 +523,8 @@ TEST_F(CalculateTest, TheStopDialogTakesNoCommandAndClosesOnlyWhenDestroyed) {
     ProcessPending();
     const HWND window = dialog->HWindow;
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_EQ(dialog->Title, "Working...");
+    EXPECT_EQ(LookOf(window).Caption, "Working...");
+    EXPECT_TRUE(LookOf(window).Shown);
 
     for (WPARAM command : {WPARAM{IDOK}, WPARAM{IDCANCEL}}) {
         SendToWindow(window, WM_COMMAND, command, 0);

@@ -1,5 +1,6 @@
 #include "tests/ui/child_driver.h"
 
+#include "platform/message_dispatch.h"
 #include "platform/window_record.h"
 
 #include <QTest>
@@ -83,6 +84,12 @@ void ChildDriverTest::Press(int x, int y) {
 
 void ChildDriverTest::Release(int x, int y) {
     SendMouse(Child, MouseAction::Release, x, y);
+    ProcessPending();
+}
+
+void ChildDriverTest::ReleaseMessage(int x, int y) {
+    SendToWindow(Child->HWindow, WM_LBUTTONUP, 0,
+                 MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
     ProcessPending();
 }
 

@@ -20,6 +20,10 @@ protected:
     void MoveTo(int x, int y);
     void Press(int x, int y);
     void Release(int x, int y);
+    // The release message as the platform delivers it, with no move to the point first: the
+    // window system moves the pointer before a release, so only a message can show a release
+    // point that differs from the last move.
+    void ReleaseMessage(int x, int y);
     // The pointer arrives at the first corner, the button goes down there, the pointer moves
     // to the second corner and the button comes up there.
     void Drag(int x1, int y1, int x2, int y2);

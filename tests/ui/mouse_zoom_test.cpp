@@ -213,7 +213,7 @@ TEST_F(MouseZoomTest, TheReleasePointDecidesTheRectangleAndWhereTheBoxIsShown) {
     MoveTo(10, 10);
     Press(10, 10);
     MoveTo(60, 50);
-    Release(100, 80);
+    ReleaseMessage(100, 80);
 
     ExpectRect(10, 10, 100, 80);
     const double scale = Height / 2.5;
