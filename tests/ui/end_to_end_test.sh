@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The installed viewer on a private X server, driven as a user drives it: Calculate through the
+# menu with the mouse, the child's pixels on screen against vortilux-render for the same size,
+# the Options dialog opened and cancelled, About, the help index, and the frame closed. The
+# program must end with status 0 and print nothing but Qt's own notices.
+# Usage: end_to_end_test.sh INSTALLED-PREFIX BINDIR DATADIR CLOSE-WINDOW-HELPER
+set -u
+
+here=$(dirname "$0")
+# shellcheck source=xvfb_session.sh
+. "$here/xvfb_session.sh"
+# shellcheck source=viewer_driver.sh
+. "$here/viewer_driver.sh"
+
+installed=$1 bindir=$2 datadir=$3 close_window=$4
+work=$(mktemp -d)
+viewer_pid=
+
+cleanup() {
+    if [ -n "$viewer_pid" ]; then
+        kill "$viewer_pid" 2>/dev/null
+        wait "$viewer_pid" 2>/dev/null
+    fi
+    xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "end-to-end test: $*" >&2
+    [ -s "$work/viewer.err" ] && sed 's/^/  viewer: /' "$work/viewer.err" >&2
+    if [ -n "${DISPLAY:-}" ] && import -window root "$work/failed.png" 2>/dev/null; then
+        # Kept for a look at what the screen showed.
+        cp "$work/failed.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-failed.png" &&
+            echo "  the screen is in ${TMPDIR:-/tmp}/vortilux-end-to-end-failed.png" >&2
+    fi
+    exit 1
+}
+
+# A copy of the installed tree whose help contents page is a plain magenta page: a help window
+# that shows magenta has read the document installed beside the program.
+cp -a "$installed" "$work/prefix" || fail "cannot copy the installed tree $installed"
+help_page="$work/prefix/$datadir/vortilux/help/vorthelp.html"
+[ -f "$help_page" ] || fail "the installed tree has no $datadir/vortilux/help/vorthelp.html"
+printf '<html><body bgcolor="#ff00ff"><p>installed</p></body></html>\n' >"$help_page"
+viewer="$work/prefix/$bindir/vortilux"
+render="$work/prefix/$bindir/vortilux-render"
+
+xvfb_start "$work" 1024x768x24 || fail "no X server"
+# A private runtime folder keeps Qt from warning about a missing one.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$viewer" >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+
+frame=$(viewer_wait_window '^Vortilux$' 20) || fail "the frame did not appear"
+viewer_geometry "$frame" || fail "no geometry for the frame"
+fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le 1024 ] && [ $((fy + fh)) -le 768 ] ||
+    fail "the frame ${fw}x${fh}+${fx}+${fy} is not wholly on the 1024x768 screen"
+
+# The child's client area, before anything is drawn in it, is the largest patch of one colour
+# that fills its bounding box: the area around the child is not a rectangle, and the menu bar
+# and the title bars are broken by their texts.
+client_rect() {
+    import -window root -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/frame.png" || return 1
+    convert "$work/frame.png" -define connected-components:verbose=true \
+        -connected-components 4 null: |
+        awk 'NR > 1 { split($2, g, /[x+]/); if (g[1] * g[2] == $4) print $4, g[1], g[2], g[3], g[4] }' |
+        sort -n | tail -n 1
+}
+# Wait for the first paint: the frame's first screens may still be empty.
+rect=
+for _ in $(seq 50); do
+    read -r area cw ch cx cy <<<"$(client_rect)"
+    if [ -n "${area:-}" ] && [ "$cw" -ge 50 ] && [ "$ch" -ge 50 ]; then
+        rect=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$rect" ] || fail "no child client area found in the frame"
+cx=$((fx + cx)) cy=$((fy + cy))
+echo "end-to-end test: frame ${fw}x${fh}+${fx}+${fy}, child client area ${cw}x${ch}+${cx}+${cy}"
+
+# The image a child of that client size shows after Calculate with the first settings.
+"$render" --size "${cw}x${ch}" -o "$work/expected.png" >"$work/render.log" 2>&1 ||
+    fail "vortilux-render failed: $(cat "$work/render.log")"
+
+# The menu bar's first title, "Mandelbrot", starts near the frame's left edge.
+menu_x=$((fx + 30)) menu_y=$((fy + 9))
+popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open"
+viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
+# Two items of one height: "Calculate" is the upper half.
+viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h / 4)) || fail "cannot click Calculate"
+
+# The rendering grows on screen; it is done when the client area shows the expected image.
+differing=
+for _ in $(seq 100); do
+    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
+    differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
+    [ "$differing" = 0 ] && break
+    sleep 0.2
+done
+if [ "$differing" != 0 ]; then
+    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-shown.png"
+    cp "$work/expected.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-expected.png"
+    fail "after Calculate $differing of $((cw * ch)) pixels of the child differ from vortilux-render" \
+        "(kept as vortilux-end-to-end-shown.png and -expected.png in ${TMPDIR:-/tmp})"
+fi
+echo "end-to-end test: Calculate shows every pixel as vortilux-render draws it"
+
+# "Set Type..." is the lower item; the Options dialog opens over the child, inside the frame.
+popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open again"
+viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
+viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
+options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open"
+viewer_geometry "$options" || fail "no geometry for the Options dialog"
+[ "$geom_x" -ge "$fx" ] && [ "$geom_y" -ge "$fy" ] &&
+    [ $((geom_x + geom_w)) -le $((fx + fw)) ] && [ $((geom_y + geom_h)) -le $((fy + fh)) ] ||
+    fail "the Options dialog ${geom_w}x${geom_h}+${geom_x}+${geom_y} is not inside the frame"
+# Cancel sits at 225, 105 in the dialog's 260 x 126 units and is 30 x 14 of them.
+viewer_click $((geom_x + geom_w * 240 / 260)) $((geom_y + geom_h * 112 / 126)) ||
+    fail "cannot click Cancel"
+viewer_wait_gone "$options" 10 || fail "Cancel did not close the Options dialog"
+import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
+differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "after the cancelled Options dialog $differing pixels of the child changed"
+echo "end-to-end test: the Options dialog opened inside the frame and Cancel closed it"
+
+# "Help" sits at the right end of the menu bar; its items are chosen by their letters.
+help_x=$((fx + fw - 20))
+viewer_open_popup "$help_x" "$menu_y" 5 >/dev/null || fail "the Help menu did not open"
+xdotool key a
+about=$(viewer_wait_window '^About$' 10) || fail "About did not open its box"
+xdotool key Return
+viewer_wait_gone "$about" 10 || fail "the About box did not close"
+echo "end-to-end test: About opened its box and OK closed it"
+
+viewer_open_popup "$help_x" "$menu_y" 5 >/dev/null || fail "the Help menu did not open again"
+xdotool key i
+help=$(viewer_wait_window '^Vortilux Help$' 10) || fail "Index did not open the help window"
+magenta=0
+for _ in $(seq 50); do
+    import -window "$help" "$work/help.png" 2>/dev/null
+    magenta=$(convert "$work/help.png" -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
+        -format '%[fx:int(mean*100)]' info: 2>/dev/null)
+    [ "${magenta:-0}" -ge 50 ] && break
+    sleep 0.2
+done
+[ "${magenta:-0}" -ge 50 ] ||
+    fail "the help window does not show the installed contents page (${magenta:-0}% of it is its colour)"
+echo "end-to-end test: Index showed the contents page installed beside the program"
+
+"$close_window" "$frame" || fail "could not ask the frame to close"
+for _ in $(seq 100); do
+    kill -0 "$viewer_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$viewer_pid" 2>/dev/null && fail "the viewer was still running 10 s after its frame was closed"
+wait "$viewer_pid"
+status=$?
+viewer_pid=
+[ "$status" -eq 0 ] || fail "the viewer ended with status $status"
+
+# Qt's own notices start with "QStandardPaths:" or a logging category such as "qt.qpa.xcb:".
+if grep -vE '^(QStandardPaths: |qt\.[a-z.]+: )' "$work/viewer.err" | grep -q .; then
+    fail "the viewer wrote to stderr"
+fi
+[ -s "$work/viewer.out" ] && fail "the viewer wrote to stdout: $(head -c 400 "$work/viewer.out")"
+echo "end-to-end test: the frame closed and the viewer ended with status 0"

@@ -1,0 +1,58 @@
+# Driving the real viewer on an X server with no window manager; sourced, not run.
+# Every wait is bounded: a function that gives up says why on stderr and returns non-zero.
+#
+#   viewer_wait_window REGEX SECONDS     id of the first visible window so named (case-insensitive)
+#   viewer_wait_gone ID SECONDS          until that window is unmapped or destroyed
+#   viewer_geometry ID                   sets geom_x, geom_y, geom_w, geom_h (root coordinates)
+#   viewer_open_popup X Y SECONDS        clicks at X, Y (a menu bar title); id of the popup it opens
+#   viewer_click X Y                     moves the pointer there and clicks the left button
+
+viewer_visible_windows() {
+    xdotool search --onlyvisible --name '' 2>/dev/null | sort
+}
+
+viewer_wait_window() {
+    local regex=$1 seconds=$2 id
+    id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$regex" 2>/dev/null | head -n 1)
+    if [ -z "$id" ]; then
+        echo "no visible window named '$regex' within $seconds s" >&2
+        return 1
+    fi
+    echo "$id"
+}
+
+viewer_wait_gone() {
+    local id=$1 seconds=$2 _
+    for _ in $(seq $((seconds * 10))); do
+        viewer_visible_windows | grep -qx "$id" || return 0
+        sleep 0.1
+    done
+    echo "window $id still shown after $seconds s" >&2
+    return 1
+}
+
+viewer_geometry() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")" || return 1
+    geom_x=$X geom_y=$Y geom_w=$WIDTH geom_h=$HEIGHT
+}
+
+viewer_click() {
+    xdotool mousemove "$1" "$2" && xdotool click 1
+}
+
+viewer_open_popup() {
+    local x=$1 y=$2 seconds=$3 before id _
+    before=$(viewer_visible_windows)
+    viewer_click "$x" "$y" || return 1
+    for _ in $(seq $((seconds * 10))); do
+        id=$(comm -13 <(echo "$before") <(viewer_visible_windows) | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "no menu opened within $seconds s of a click at $x, $y" >&2
+    return 1
+}
