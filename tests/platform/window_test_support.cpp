@@ -1,6 +1,7 @@
 #include "tests/platform/window_test_support.h"
 
 #include "platform/device_surface.h"
+#include "platform/system_colors.h"
 #include "platform/window_styles.h"
 
 namespace {
@@ -149,18 +150,22 @@ bool TProbeChild::Respond(TResponseRange range, UINT id, TMessage& msg) {
 
 void TProbeChild::Paint(HDC paintDC, PAINTSTRUCT& paintInfo) {
     Paints.push_back(paintInfo.rcPaint);
+    // Erased means the whole area shows the class background (the window colour).
     const DeviceSurface* surface = WindowSurface(HWindow);
     const RECT& area = paintInfo.rcPaint;
-    const COLORREF background = surface->At(area.left, area.top);
+    const COLORREF background = SystemColor(COLOR_WINDOW);
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            if (surface->At(x, y) != background || background == PaintValue) {
+            if (surface->At(x, y) != background) {
                 SawErasedArea = false;
             }
         }
     }
     HBRUSH brush = CreateSolidBrush(PaintValue);
-    FillRect(paintDC, &area, brush);
+    RECT whole{};
+    GetClientRect(HWindow, &whole);
+    // The whole client: the paint context keeps it to the invalid area.
+    FillRect(paintDC, &whole, brush);
     DeleteObject(brush);
 }
 
