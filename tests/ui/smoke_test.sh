@@ -7,12 +7,13 @@ set -u
 viewer=$1
 close_window=$2
 work=$(mktemp -d)
-xvfb_pid=
 viewer_pid=
+# shellcheck source=xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
 
 cleanup() {
     [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -24,16 +25,7 @@ fail() {
     exit 1
 }
 
-# The server picks a free display and writes its number on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset QT_QPA_PLATFORM
+xvfb_start "$work" || fail "Xvfb did not start"
 
 "$viewer" >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
