@@ -248,6 +248,9 @@ private:
     // The narrow block's points, column by column, each column from the top. It runs to its end
     // without looking for a key.
     void DrawPoints(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+        if (right < left || bottom < top) {
+            return;
+        }
         const int32_t height = int32_t{bottom} - top + 1;
         const int32_t columnsPerBatch = std::max<int32_t>(1, PointsPerBatch / height);
         for (int32_t x = left; x <= right; x += columnsPerBatch) {

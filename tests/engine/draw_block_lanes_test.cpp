@@ -1,0 +1,159 @@
+#include "engine/iterate.h"
+#include "engine/point_backend.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+int32_t CountOf(int type, double x, double y, int32_t maxIterations) {
+    FormulaSettings formula;
+    formula.FractalType = static_cast<int16_t>(type);
+    formula.MaxIterations = maxIterations;
+    return Iterate(formula, x, y);
+}
+
+// A grid over the interesting part of the plane, points whose |z|^2 lands exactly on 4 (where
+// the strict and the non-strict escape tests part), and values that overflow or are not numbers
+// at all.
+void PlanePoints(std::vector<double>& xs, std::vector<double>& ys) {
+    for (int i = 0; i < 41; ++i) {
+        for (int j = 0; j < 31; ++j) {
+            xs.push_back(-2.5 + i * 0.1);
+            ys.push_back(-1.5 + j * 0.1);
+        }
+    }
+    const double special[][2] = {{0, 0},
+                                 {-2, 0},
+                                 {1, 0},
+                                 {3, 0},
+                                 {-1, 0},
+                                 {4, 0},
+                                 {0.25, 0},
+                                 {-0.75, 0},
+                                 {1, 1},
+                                 {-0.0, -0.0},
+                                 {Inf, 0},
+                                 {-Inf, 1},
+                                 {0, Inf},
+                                 {NaN, 0},
+                                 {0, NaN},
+                                 {1e308, 0},
+                                 {1e-320, 0.5},
+                                 {-1.5, 0},
+                                 {0.3, 0.5},
+                                 // "mandellambda" lands on |z|^2 = 4 exactly at once
+                                 {2.4078695738346925, 4.7588452969019261},
+                                 {5.1241151852787379, 1.4791511121046057},
+                                 {-0.93639963332694187, 5.2504857081178322}};
+    for (const auto& p : special) {
+        xs.push_back(p[0]);
+        ys.push_back(p[1]);
+    }
+}
+
+struct LaneCase {
+    PointBackend Backend;
+    int Type;
+    int32_t MaxIterations;
+};
+
+std::string NameOf(const LaneCase& c) {
+    return std::string(c.Backend == PointBackend::Avx2 ? "avx2" : "portable") + "_type" +
+           std::to_string(c.Type) + "_limit" +
+           (c.MaxIterations < 0 ? "minus" + std::to_string(-c.MaxIterations)
+                                : std::to_string(c.MaxIterations));
+}
+
+class LaneCounts : public testing::TestWithParam<LaneCase> {};
+
+// Batches of every size from one lane's worth to many refills, so that points start and finish
+// in every lane at every step.
+TEST_P(LaneCounts, AreThoseOfIterate) {
+    const LaneCase& c = GetParam();
+    if (!PointBackendAvailable(c.Backend)) {
+        GTEST_SKIP() << "this processor cannot run the back-end";
+    }
+    std::vector<double> xs;
+    std::vector<double> ys;
+    PlanePoints(xs, ys);
+    std::vector<int32_t> expected(xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+        expected[i] = CountOf(c.Type, xs[i], ys[i], c.MaxIterations);
+    }
+    const int32_t maxCount = std::max(CountLimit(c.MaxIterations), int32_t{0}) + 1;
+    for (size_t batch : {size_t{1}, size_t{3}, size_t{17}, xs.size()}) {
+        std::vector<int32_t> counts(xs.size(), -1);
+        for (size_t first = 0; first < xs.size(); first += batch) {
+            const auto n = static_cast<int32_t>(std::min(batch, xs.size() - first));
+            CountIterations(c.Backend, c.Type, xs.data() + first, ys.data() + first, n, maxCount,
+                            counts.data() + first);
+        }
+        for (size_t i = 0; i < xs.size(); ++i) {
+            ASSERT_EQ(counts[i], expected[i])
+                << "at " << xs[i] << (ys[i] < 0 ? "" : "+") << ys[i] << "i, batches of " << batch;
+        }
+    }
+}
+
+std::vector<LaneCase> AllLaneCases() {
+    std::vector<LaneCase> cases;
+    for (PointBackend backend : {PointBackend::Portable, PointBackend::Avx2}) {
+        for (int type : {0, 1, 3, 6}) {
+            for (int32_t limit : {-5, 0, 1, 2, 100, 1000}) {
+                cases.push_back({backend, type, limit});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LaneCounts, testing::ValuesIn(AllLaneCases()),
+                         [](const auto& info) { return NameOf(info.param); });
+
+// The largest limit: the count must stop at INT32_MAX instead of wrapping; points that escape
+// soon show that the deadline arithmetic does not overflow.
+TEST(LaneCountsAtTheLargestLimit, MatchIterateForEscapingPoints) {
+    const double xs[] = {3.0, 1.0, 0.5, -2.1, 0.3, 2.0};
+    const double ys[] = {0.0, 0.0, 0.5, 1.25, 0.6, 2.0};
+    const int32_t maxCount = CountLimit(INT32_MAX) + 1;
+    for (PointBackend backend : {PointBackend::Portable, PointBackend::Avx2}) {
+        if (!PointBackendAvailable(backend)) {
+            continue;
+        }
+        for (int type : {0, 1, 3, 6}) {
+            // Only the points that escape within 1000 updates, so the test stays short.
+            double ex[6];
+            double ey[6];
+            int32_t k = 0;
+            for (int i = 0; i < 6; ++i) {
+                if (CountOf(type, xs[i], ys[i], 1000) < 1000) {
+                    ex[k] = xs[i];
+                    ey[k] = ys[i];
+                    ++k;
+                }
+            }
+            ASSERT_GT(k, 0) << "type " << type;
+            int32_t counts[6] = {};
+            CountIterations(backend, type, ex, ey, k, maxCount, counts);
+            for (int32_t i = 0; i < k; ++i) {
+                EXPECT_EQ(counts[i], CountOf(type, ex[i], ey[i], INT32_MAX))
+                    << "type " << type << " at " << ex[i] << "+" << ey[i] << "i";
+            }
+        }
+    }
+}
+
+TEST(PointBackends, PortableIsAlwaysAvailableAndTheBestIsAvailable) {
+    EXPECT_TRUE(PointBackendAvailable(PointBackend::Portable));
+    EXPECT_TRUE(PointBackendAvailable(BestPointBackend()));
+}
+
+} // namespace
