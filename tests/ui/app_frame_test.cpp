@@ -117,7 +117,9 @@ TEST_F(FrameTest, CountChildrenCountsOpenChildrenMinimisedOnesToo) {
 
     ASSERT_TRUE(Close(second));
     EXPECT_EQ(CountShown(), "2");
-    EXPECT_EQ(CreateChild()->Title, "Mandelbrot #5");
+    TMyMDIChild* fifth = CreateChild();
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_EQ(fifth->Title, "Mandelbrot #5");
 }
 
 // With no child the child's commands find no handler on their way up to the frame.
@@ -201,6 +203,7 @@ TEST_F(FrameTest, ARefusingChildKeepsTheFrameOpenAndHelpHeld) {
 }
 
 struct HelpCase {
+    const char* Name;
     UINT Command;
     const char* File;
     UINT HelpCommand;
@@ -226,9 +229,11 @@ TEST_P(FrameHelpTest, AsksTheHelpViewer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HelpCommands, FrameHelpTest,
-                         ::testing::Values(HelpCase{CM_HELPINDEX, "vorthelp.hlp", HELP_INDEX},
-                                           HelpCase{CM_HELPUSING, "VortHelp", HELP_HELPONHELP}));
+INSTANTIATE_TEST_SUITE_P(
+    HelpCommands, FrameHelpTest,
+    ::testing::Values(HelpCase{"Index", CM_HELPINDEX, "vorthelp.hlp", HELP_INDEX},
+                      HelpCase{"Using", CM_HELPUSING, "VortHelp", HELP_HELPONHELP}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FrameTest, AboutShowsThreeLinesNamingTheProgram) {
     for (bool withChild : {true, false}) {

@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "tests/ui/ui_test_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -14,6 +15,7 @@ TEST_F(ChildAccuracyTest, AtStartOnlyLevelOneIsChecked) {
 }
 
 struct AccuracyCase {
+    const char* Name;
     UINT Command;
     int16_t Accuracy; // after the command
     int16_t CalcAllPoints;
@@ -36,11 +38,14 @@ TEST_P(AccuracyCommandTest, SetsChildAndDefaultsAndChecksItsItem) {
     EXPECT_EQ(child->ImageBitmap, nullptr) << "nothing is computed until Calculate";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, AccuracyCommandTest,
-    ::testing::Values(AccuracyCase{CM_ACCURACY1, 1, 0}, AccuracyCase{CM_ACCURACY2, 2, 0},
-                      AccuracyCase{CM_ACCURACY3, 3, 0}, AccuracyCase{CM_ACCURACY4, 4, 0},
-                      AccuracyCase{CM_ACCURACY5, 5, 0}, AccuracyCase{CM_CALCALLPOINTS, 4, 1}));
+INSTANTIATE_TEST_SUITE_P(Levels, AccuracyCommandTest,
+                         ::testing::Values(AccuracyCase{"Level1", CM_ACCURACY1, 1, 0},
+                                           AccuracyCase{"Level2", CM_ACCURACY2, 2, 0},
+                                           AccuracyCase{"Level3", CM_ACCURACY3, 3, 0},
+                                           AccuracyCase{"Level4", CM_ACCURACY4, 4, 0},
+                                           AccuracyCase{"Level5", CM_ACCURACY5, 5, 0},
+                                           AccuracyCase{"CalcAllPoints", CM_CALCALLPOINTS, 4, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ChildAccuracyTest, ALevelAfterCalcAllPointsClearsIt) {
     TMyMDIChild* child = Children().at(0);
@@ -90,6 +95,26 @@ TEST_F(ChildAccuracyTest, ActivatingAChildThatSamplesEveryPointMarksOnlyThatItem
     EXPECT_EQ(first->Accuracy, 5);
     Activate(second);
     EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY2});
+}
+
+// "&Calc All Points" sets the flag alone: DefaultParams keeps the last level chosen anywhere.
+TEST_F(ChildAccuracyTest, CalcAllPointsLeavesTheDefaultLevelAlone) {
+    TMyMDIChild* first = Children().at(0);
+    TMyMDIChild* second = CreateChild();
+    ASSERT_NE(second, nullptr);
+    Activate(first);
+    Command(CM_ACCURACY3);
+    Activate(second);
+    Command(CM_CALCALLPOINTS);
+    EXPECT_EQ(second->Accuracy, 1);
+    EXPECT_EQ(DefaultParams.Accuracy, 3);
+    EXPECT_EQ(DefaultParams.CalcAllPoints, 1);
+
+    TMyMDIChild* third = CreateChild();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Accuracy, 3);
+    EXPECT_EQ(third->CalcAllPoints, 1);
+    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_CALCALLPOINTS});
 }
 
 // A level outside 1 to 5 is never shown: marking the menu brings it back to 1 in both places.

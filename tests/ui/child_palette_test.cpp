@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,7 @@ TEST_F(ChildPaletteTest, ANewChildHasTheStartGradient) {
 }
 
 struct SchemeCase {
+    const char* Name;
     UINT Command;
     PaletteScheme Scheme;
 };
@@ -152,11 +154,13 @@ TEST_P(SchemeCommandTest, RecoloursThePixelsWithoutDrawingThem) {
     ExpectMarksShow(child, Scheme(GetParam().Scheme, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, SchemeCommandTest,
-                         ::testing::Values(SchemeCase{CM_RED, PaletteScheme::Red},
-                                           SchemeCase{CM_BLUE, PaletteScheme::Blue},
-                                           SchemeCase{CM_REDBLUE, PaletteScheme::RedAndBlue},
-                                           SchemeCase{CM_STRIPES, PaletteScheme::Stripes}));
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SchemeCommandTest,
+    ::testing::Values(SchemeCase{"Red", CM_RED, PaletteScheme::Red},
+                      SchemeCase{"Blue", CM_BLUE, PaletteScheme::Blue},
+                      SchemeCase{"RedAndBlue", CM_REDBLUE, PaletteScheme::RedAndBlue},
+                      SchemeCase{"Stripes", CM_STRIPES, PaletteScheme::Stripes}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ChildPaletteTest, SchemesReachOnlyTheActiveChild) {
     TMyMDIChild* first = Children().at(0);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -168,6 +169,7 @@ TEST_F(ChildWindowTest, RepaintAfterCalculateRestoresTheWholeImage) {
 }
 
 struct CursorCase {
+    const char* Name;
     int16_t PointerInBox;
     bool Hand;
 };
@@ -192,6 +194,8 @@ TEST_P(ChildCursorTest, OverTheClientAreaShowsTheCrossOrOverTheBoxTheHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointerPlaces, ChildCursorTest,
-                         ::testing::Values(CursorCase{0, false}, CursorCase{1, true}));
+                         ::testing::Values(CursorCase{"OutsideTheBox", 0, false},
+                                           CursorCase{"InsideTheBox", 1, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
