@@ -66,6 +66,11 @@ void TWindowsObject::DefWndProc(TMessage& msg) {
             Destroy();
         }
         break;
+    case WM_INITDIALOG:
+        // A dialog that takes no WM_INITDIALOG of its own is set up by the platform.
+        SetupWindow();
+        msg.Result = TRUE;
+        break;
     case WM_SETCURSOR:
         msg.Result = DefaultSetCursor(msg.Receiver, LOWORD(msg.LParam)) ? TRUE : FALSE;
         break;
