@@ -470,14 +470,19 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
     EXPECT_TRUE(Surface(Child) == partial) << "the partial image does not repaint";
 }
 
+// A boundary view, where the edge sampling changes the image: all points differ from level 1,
+// and so do most levels from the one before.
 TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
+    Child->LeftX = -0.7463;
+    Child->TopY = 0.1102;
+    Child->YExtent = 0.005;
+    Child->MaxIterations = 2000;
     struct Case {
         UINT Command;
         int16_t EdgeDivisor;
     };
-    for (const Case& c :
-         {Case{CM_ACCURACY1, 2}, Case{CM_ACCURACY2, 4}, Case{CM_ACCURACY3, 8},
-          Case{CM_ACCURACY4, 16}, Case{CM_ACCURACY5, 32}, Case{CM_CALCALLPOINTS, 32}}) {
+    for (const Case& c : {Case{CM_ACCURACY1, 2}, Case{CM_CALCALLPOINTS, 2}, Case{CM_ACCURACY2, 4},
+                          Case{CM_ACCURACY3, 8}, Case{CM_ACCURACY4, 16}, Case{CM_ACCURACY5, 32}}) {
         SCOPED_TRACE(::testing::Message() << "command " << c.Command);
         Command(c.Command);
         Command(CM_CALCULATE);
