@@ -1,0 +1,283 @@
+#include "parallel_render.h"
+
+#include "draw_block_fast.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Subtrees of the recursion are computed on any thread in any order. Two blocks of different
+// subtrees meet only on their edges, so every thread writes the inside of its blocks straight
+// into the image and keeps their edges aside; the edges are then written block by block in the
+// order of the sequential recursion (top left, bottom right, bottom left, top right at every
+// level), which leaves every shared row and column as the sequential rendering leaves it.
+
+namespace {
+
+// A block's place in the sequential order: its quadrant digits from the root, two bits each,
+// the first in the top bits (0 top left, 1 bottom right, 2 bottom left, 3 top right).
+using OrderKey = uint64_t;
+
+constexpr int KeyDigits = 31;
+
+OrderKey ChildKey(OrderKey parent, int depth, int quadrant) {
+    return parent | (OrderKey(quadrant) << (2 * (KeyDigits - depth - 1)));
+}
+
+struct Node {
+    int16_t Left, Top, Right, Bottom;
+    OrderKey Key;
+    int Depth;
+};
+
+// A block whose whole subtree is drawn, with its edges as the subtree left them: top row,
+// bottom row, left column, right column.
+struct FinishedBlock {
+    OrderKey Key;
+    int16_t Left, Top, Right, Bottom;
+    std::vector<uint8_t> Edges;
+};
+
+// Draws one block's subtree: inside pixels into the image, edge pixels into the block's record.
+class BlockSink {
+public:
+    BlockSink(IndexImage& image, FinishedBlock& block, RenderStats& stats)
+        : Image(image), Block(block), Stats(stats), Width(block.Right - block.Left + 1),
+          Height(block.Bottom - block.Top + 1) {
+        Block.Edges.assign(2 * size_t(std::max(Width, 0)) + 2 * size_t(std::max(Height, 0)), 0);
+    }
+
+    void PlotPoint(int16_t x, int16_t y, uint16_t colorIndex) {
+        ++Stats.Plots;
+        const auto c = static_cast<uint8_t>(colorIndex);
+        const FinishedBlock& b = Block;
+        if (x > b.Left && x < b.Right && y > b.Top && y < b.Bottom) {
+            Image.Row(y)[x] = c;
+            return;
+        }
+        if (y == b.Top) {
+            Top()[x - b.Left] = c;
+        }
+        if (y == b.Bottom) {
+            Bottom()[x - b.Left] = c;
+        }
+        if (x == b.Left) {
+            LeftSide()[y - b.Top] = c;
+        }
+        if (x == b.Right) {
+            RightSide()[y - b.Top] = c;
+        }
+    }
+
+    void FillBlock(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t colorIndex) {
+        ++Stats.Fills;
+        if (right < left || bottom < top) {
+            return;
+        }
+        const auto c = static_cast<uint8_t>(colorIndex);
+        const FinishedBlock& b = Block;
+        const int32_t innerLeft = std::max<int32_t>(left, b.Left + 1);
+        const int32_t innerRight = std::min<int32_t>(right, b.Right - 1);
+        const int32_t innerTop = std::max<int32_t>(top, b.Top + 1);
+        const int32_t innerBottom = std::min<int32_t>(bottom, b.Bottom - 1);
+        if (innerLeft <= innerRight) {
+            for (int32_t y = innerTop; y <= innerBottom; ++y) {
+                std::memset(Image.Row(y) + innerLeft, c, size_t(innerRight - innerLeft + 1));
+            }
+        }
+        const size_t across = size_t(right - left + 1);
+        const size_t down = size_t(bottom - top + 1);
+        if (top == b.Top) {
+            std::memset(Top() + (left - b.Left), c, across);
+        }
+        if (bottom == b.Bottom) {
+            std::memset(Bottom() + (left - b.Left), c, across);
+        }
+        if (left == b.Left) {
+            std::memset(LeftSide() + (top - b.Top), c, down);
+        }
+        if (right == b.Right) {
+            std::memset(RightSide() + (top - b.Top), c, down);
+        }
+    }
+
+    bool PollStop() {
+        ++Stats.Polls;
+        return false;
+    }
+    void CountPointColors(int32_t count) { Stats.Points += count; }
+
+private:
+    uint8_t* Top() { return Block.Edges.data(); }
+    uint8_t* Bottom() { return Top() + Width; }
+    uint8_t* LeftSide() { return Bottom() + Width; }
+    uint8_t* RightSide() { return LeftSide() + Height; }
+
+    IndexImage& Image;
+    FinishedBlock& Block;
+    RenderStats& Stats;
+    int32_t Width;
+    int32_t Height;
+};
+
+void WriteEdges(IndexImage& image, const FinishedBlock& b) {
+    const int32_t width = b.Right - b.Left + 1;
+    const int32_t height = b.Bottom - b.Top + 1;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const uint8_t* top = b.Edges.data();
+    const uint8_t* bottom = top + width;
+    const uint8_t* left = bottom + width;
+    const uint8_t* right = left + height;
+    std::memcpy(image.Row(b.Top) + b.Left, top, size_t(width));
+    std::memcpy(image.Row(b.Bottom) + b.Left, bottom, size_t(width));
+    for (int32_t i = 0; i < height; ++i) {
+        image.Row(b.Top + i)[b.Left] = left[i];
+        image.Row(b.Top + i)[b.Right] = right[i];
+    }
+}
+
+// Blocks larger than this are examined one at a time and their quadrants handed out again;
+// smaller ones are drawn whole by one thread. Small enough for a few hundred blocks per image,
+// so that every thread has work to the end.
+constexpr int64_t SharedBlockArea = 64 * 64;
+
+class Renderer {
+public:
+    Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
+        : Context(context), Image(image), How(how),
+          TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
+        Context.StopRequested = 0;
+    }
+
+    RenderStats Run() {
+        const auto right = static_cast<int16_t>(Image.Width - 1);
+        const auto bottom = static_cast<int16_t>(Image.Height - 1);
+        Pending.push_back({0, 0, right, bottom, 0, 0});
+        Outstanding = 1;
+        const int threads = std::max(How.Threads, 1);
+        std::vector<Worker> workers(static_cast<size_t>(threads));
+        std::vector<std::thread> running;
+        running.reserve(workers.size());
+        for (Worker& w : workers) {
+            running.emplace_back([this, &w] { Work(w); });
+        }
+        if (How.Progress) {
+            std::unique_lock lock(Mutex);
+            while (!Changed.wait_for(lock, std::chrono::milliseconds(100),
+                                     [this] { return Outstanding == 0; })) {
+                const double done = double(DoneArea.load(std::memory_order_relaxed));
+                lock.unlock();
+                How.Progress(std::min(1.0, done / double(std::max<int64_t>(TotalArea, 1))));
+                lock.lock();
+            }
+        }
+        for (std::thread& t : running) {
+            t.join();
+        }
+
+        RenderStats stats;
+        std::vector<FinishedBlock*> blocks;
+        for (Worker& w : workers) {
+            stats += w.Stats;
+            for (FinishedBlock& b : w.Blocks) {
+                blocks.push_back(&b);
+            }
+        }
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const FinishedBlock* a, const FinishedBlock* b) { return a->Key < b->Key; });
+        for (const FinishedBlock* b : blocks) {
+            WriteEdges(Image, *b);
+        }
+        if (How.Progress) {
+            How.Progress(1.0);
+        }
+        return stats;
+    }
+
+private:
+    struct Worker {
+        RenderStats Stats;
+        std::vector<FinishedBlock> Blocks;
+    };
+
+    bool Take(Node& node) {
+        std::unique_lock lock(Mutex);
+        Changed.wait(lock, [this] { return !Pending.empty() || Outstanding == 0; });
+        if (Pending.empty()) {
+            return false;
+        }
+        node = Pending.back();
+        Pending.pop_back();
+        return true;
+    }
+
+    void Finish(const Node* quadrants, int count) {
+        {
+            std::lock_guard lock(Mutex);
+            Pending.insert(Pending.end(), quadrants, quadrants + count);
+            Outstanding += count - 1;
+        }
+        Changed.notify_all();
+    }
+
+    void Work(Worker& worker) {
+        RenderContext context = Context;
+        PointBatch batch(How.Backend);
+        Node node;
+        while (Take(node)) {
+            const int64_t area =
+                int64_t{node.Right - node.Left + 1} * int64_t{node.Bottom - node.Top + 1};
+            FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
+            BlockSink sink(Image, block, worker.Stats);
+            BlockRenderer<BlockSink> renderer(context, sink, batch);
+            if (area <= SharedBlockArea || node.Depth + 1 >= KeyDigits) {
+                renderer.Draw(node.Left, node.Top, node.Right, node.Bottom);
+            } else {
+                const auto outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
+                if (outcome.Split) {
+                    // The provisional fill is counted; the quadrants cover it all.
+                    ++worker.Stats.Fills;
+                    const int16_t mx = outcome.MidX;
+                    const int16_t my = outcome.MidY;
+                    const int d = node.Depth;
+                    const Node quadrants[4] = {
+                        {node.Left, node.Top, mx, my, ChildKey(node.Key, d, 0), d + 1},
+                        {mx, my, node.Right, node.Bottom, ChildKey(node.Key, d, 1), d + 1},
+                        {node.Left, my, mx, node.Bottom, ChildKey(node.Key, d, 2), d + 1},
+                        {mx, node.Top, node.Right, my, ChildKey(node.Key, d, 3), d + 1}};
+                    Finish(quadrants, 4);
+                    continue;
+                }
+            }
+            worker.Blocks.push_back(std::move(block));
+            DoneArea.fetch_add(area, std::memory_order_relaxed);
+            Finish(nullptr, 0);
+        }
+    }
+
+    RenderContext Context;
+    IndexImage& Image;
+    const ParallelRender& How;
+    const int64_t TotalArea;
+
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::vector<Node> Pending; // guarded by Mutex
+    int64_t Outstanding = 0;   // nodes pending or being worked on; guarded by Mutex
+    std::atomic<int64_t> DoneArea{0};
+};
+
+} // namespace
+
+RenderStats RenderImage(const RenderContext& context, IndexImage& image,
+                        const ParallelRender& how) {
+    return Renderer(context, image, how).Run();
+}

@@ -1,0 +1,122 @@
+#include "draw_block_test_support.h"
+#include "engine/draw_block.h"
+#include "engine/parallel_render.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// The image and the statistics of one plain DrawBlock over the whole client area.
+struct Sequential {
+    explicit Sequential(const View& view) : Image(view.Width, view.Height) {
+        RenderContext context = ContextFor(view);
+        IndexImageSink sink(Image);
+        DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),
+                       static_cast<int16_t>(view.Height - 1));
+        Stats = sink.Stats;
+    }
+    IndexImage Image;
+    RenderStats Stats;
+};
+
+struct ThreadCase {
+    int Threads;
+    PointBackend Backend;
+};
+
+class DrawBlockThreads : public testing::TestWithParam<std::tuple<ThreadCase, View>> {};
+
+TEST_P(DrawBlockThreads, GiveTheImageAndStatisticsOfTheSequentialRendering) {
+    const auto& [threads, view] = GetParam();
+    if (!PointBackendAvailable(threads.Backend)) {
+        GTEST_SKIP();
+    }
+    const Sequential expected(view);
+    IndexImage image(view.Width, view.Height);
+    ParallelRender how;
+    how.Threads = threads.Threads;
+    how.Backend = threads.Backend;
+    const RenderStats stats = RenderImage(ContextFor(view), image, how);
+    EXPECT_EQ(stats.Points, expected.Stats.Points);
+    EXPECT_EQ(stats.Fills, expected.Stats.Fills);
+    EXPECT_EQ(stats.Plots, expected.Stats.Plots);
+    EXPECT_EQ(stats.Polls, expected.Stats.Polls);
+    for (int y = 0; y < view.Height; ++y) {
+        for (int x = 0; x < view.Width; ++x) {
+            ASSERT_EQ(image.At(x, y), expected.Image.At(x, y)) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+const ThreadCase ThreadCases[] = {
+    {1, PointBackend::Avx2},
+    {2, PointBackend::Avx2},
+    {7, PointBackend::Avx2},
+    {7, PointBackend::Portable},
+};
+
+// Views large enough that many blocks are shared between threads, besides the small table.
+const View LargeViews[] = {
+    {"large-boundary", 640, 360, 0, 0, -0.7463, 0.1102, 0.005, 1500, 3},
+    {"large-default", 500, 375},
+    {"large-all-points", 300, 420, 6, 0, -1.8, 1.2, 2.4, 200, 1, 1},
+};
+
+std::string CaseName(const ThreadCase& t, const View& v) {
+    std::string name = std::to_string(t.Threads) + "threads_" +
+                       (t.Backend == PointBackend::Avx2 ? "avx2_" : "portable_") + v.Name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, DrawBlockThreads,
+                         testing::Combine(testing::ValuesIn(ThreadCases),
+                                          testing::ValuesIn(RendererViews)),
+                         [](const auto& info) {
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(LargeViews, DrawBlockThreads,
+                         testing::Combine(testing::ValuesIn(ThreadCases),
+                                          testing::ValuesIn(LargeViews)),
+                         [](const auto& info) {
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+TEST(DrawBlockThreadsRepeated, GiveTheSameImageEveryTime) {
+    const View& view = LargeViews[0];
+    IndexImage first(view.Width, view.Height);
+    ParallelRender how;
+    how.Threads = 7;
+    const RenderStats firstStats = RenderImage(ContextFor(view), first, how);
+    for (int run = 0; run < 4; ++run) {
+        IndexImage image(view.Width, view.Height);
+        EXPECT_EQ(RenderImage(ContextFor(view), image, how), firstStats) << "run " << run;
+        ASSERT_TRUE(image.Pixels == first.Pixels) << "run " << run;
+    }
+}
+
+TEST(DrawBlockThreadsProgress, RisesToTheWholeImage) {
+    const View& view = LargeViews[0];
+    IndexImage image(view.Width, view.Height);
+    std::vector<double> reports;
+    ParallelRender how;
+    how.Threads = 3;
+    how.Progress = [&reports](double done) { reports.push_back(done); };
+    RenderImage(ContextFor(view), image, how);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 1.0);
+    for (size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_LE(reports[i - 1], reports[i]);
+    }
+}
+
+} // namespace
