@@ -159,7 +159,9 @@ void ClientArea::SendMouse(UINT message, QMouseEvent* event) {
         return;
     }
     QWidget* presenter = record->Presenter;
-    const QPointF local = presenter->mapFromGlobal(event->globalPosition());
+    // The event's own position keeps the fractions of a logical pixel that a device pixel is.
+    const QPointF local =
+        presenter == this ? event->position() : presenter->mapFromGlobal(event->globalPosition());
     const qreal ratio = presenter->devicePixelRatioF();
     const LPARAM position =
         MAKELONG(ClampToWord(local.x() * ratio), ClampToWord(local.y() * ratio));
