@@ -201,6 +201,7 @@ BOOL DeleteDC(HDC dc);
 // 0 when the bitmap cannot be had; a bitmap with no width or height is valid.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// FALSE, and the object is kept, while it is selected into a DC; harmless for a stock object.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int object);
 HBRUSH CreateSolidBrush(COLORREF color);
@@ -218,6 +219,7 @@ BOOL PtInRect(const RECT* rect, POINT point);
 // Palettes.
 HPALETTE CreatePalette(const LOGPALETTE* logPalette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+// In a window DC the window is shown through the palette from then on; returns its entries.
 UINT RealizePalette(HDC dc);
 void AnimatePalette(HPALETTE palette, UINT startIndex, UINT entries, const PALETTEENTRY* colors);
 
