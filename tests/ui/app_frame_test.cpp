@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "tests/ui/ui_test_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -208,6 +209,10 @@ struct HelpCase {
     const char* File;
     UINT HelpCommand;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class FrameHelpTest : public FrameTest, public ::testing::WithParamInterface<HelpCase> {};
 

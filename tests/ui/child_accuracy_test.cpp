@@ -3,6 +3,7 @@
 #include "resources/resource.h"
 #include "tests/ui/ui_test_fixture.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct AccuracyCase {
     int16_t Accuracy; // after the command
     int16_t CalcAllPoints;
 };
+
+void PrintTo(const AccuracyCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class AccuracyCommandTest : public UiTest, public ::testing::WithParamInterface<AccuracyCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,10 @@ struct SchemeCase {
     UINT Command;
     PaletteScheme Scheme;
 };
+
+void PrintTo(const SchemeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SchemeCommandTest : public ChildPaletteTest,
                           public ::testing::WithParamInterface<SchemeCase> {};

@@ -5,6 +5,7 @@
 #include "ui/selection_box.h"
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -173,6 +174,10 @@ struct CursorCase {
     int16_t PointerInBox;
     bool Hand;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ChildCursorTest : public ChildWindowTest, public ::testing::WithParamInterface<CursorCase> {};
 
