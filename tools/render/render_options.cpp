@@ -1,0 +1,341 @@
+#include "render_options.h"
+
+#include "engine/complex_function.h"
+#include "engine/iterate.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr const char* PaletteNames[] = {"start", "red", "blue", "redblue", "stripes"};
+
+// At most this many threads: more would only cost memory.
+constexpr int MaxThreads = 1024;
+
+QString Quoted(const QString& text) {
+    return QStringLiteral("'") + text + QStringLiteral("'");
+}
+
+QString List(const char* const* names, int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) {
+        list << QString::fromLatin1(names[i]);
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+// A name of the list, or its index.
+bool ReadNameOrIndex(const QString& text, const char* const* names, int count, int16_t& result) {
+    for (int i = 0; i < count; ++i) {
+        if (text == QLatin1String(names[i])) {
+            result = static_cast<int16_t>(i);
+            return true;
+        }
+    }
+    bool ok = false;
+    const int index = QLocale::c().toInt(text, &ok);
+    if (!ok || index < 0 || index >= count) {
+        return false;
+    }
+    result = static_cast<int16_t>(index);
+    return true;
+}
+
+bool ReadFinite(const QString& text, double& result) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value)) {
+        return false;
+    }
+    result = value;
+    return true;
+}
+
+bool ReadSize(const QString& text, int16_t& width, int16_t& height) {
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    bool okWidth = false;
+    bool okHeight = false;
+    const int w = QLocale::c().toInt(match.captured(1), &okWidth);
+    const int h = QLocale::c().toInt(match.captured(2), &okHeight);
+    if (!okWidth || !okHeight || w < 1 || w > 32767 || h < 1 || h > 32767) {
+        return false;
+    }
+    width = static_cast<int16_t>(w);
+    height = static_cast<int16_t>(h);
+    return true;
+}
+
+struct OptionSet {
+    QCommandLineOption Size{QStringLiteral("size"),
+                            QStringLiteral("Image size in pixels, each side 1 to 32767 "
+                                           "(default: 640x480)."),
+                            QStringLiteral("WxH")};
+    QCommandLineOption Type{
+        QStringLiteral("type"),
+        QStringLiteral("Formula type: %1, or its index 0 to 6 (default: mandel).")
+            .arg(List(FractalTypeNames, FractalTypeCount)),
+        QStringLiteral("NAME|INDEX")};
+    QCommandLineOption Function{
+        QStringLiteral("function"),
+        QStringLiteral("Complex function of mandelfn, madelfn+exp and manfn+zsqrd: %1, or its "
+                       "index 0 to 12; sqr is the square root (default: sin).")
+            .arg(List(FunctionNames, FunctionCount)),
+        QStringLiteral("NAME|INDEX")};
+    QCommandLineOption Left{QStringLiteral("left"),
+                            QStringLiteral("Real coordinate of the left edge (default: -2.1)."),
+                            QStringLiteral("X")};
+    QCommandLineOption Top{QStringLiteral("top"),
+                           QStringLiteral("Imaginary coordinate of the top edge (default: 1.25)."),
+                           QStringLiteral("Y")};
+    QCommandLineOption Extent{
+        QStringLiteral("extent"),
+        QStringLiteral("Height of the view in the plane, finite and non-zero; negative mirrors "
+                       "the image. The scale is height / extent (default: 2.5)."),
+        QStringLiteral("E")};
+    QCommandLineOption Iterations{
+        QStringLiteral("iterations"),
+        QStringLiteral("Iteration limit, any non-zero 32-bit integer (default: 100)."),
+        QStringLiteral("N")};
+    QCommandLineOption Accuracy{
+        QStringLiteral("accuracy"),
+        QStringLiteral("Edge sampling 1 to 5, or all to sample every edge point (default: 1)."),
+        QStringLiteral("1..5|all")};
+    QCommandLineOption Palette{
+        QStringLiteral("palette"),
+        QStringLiteral("Palette: %1; start is the start gradient (default: start).")
+            .arg(List(PaletteNames, 5)),
+        QStringLiteral("NAME")};
+    QCommandLineOption Rotate{
+        QStringLiteral("rotate"),
+        QStringLiteral("Palette-cycling steps before colouring, 0 or more (default: 0)."),
+        QStringLiteral("N")};
+    QCommandLineOption Output{
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the image as PNG, with the rendering's parameters as text "
+                       "(default: none)."),
+        QStringLiteral("FILE.png")};
+    QCommandLineOption Indices{
+        QStringLiteral("indices"),
+        QStringLiteral("Write every pixel's palette index 0 to 128 as a binary PGM (P5, maxval "
+                       "255) (default: none)."),
+        QStringLiteral("FILE.pgm")};
+    QCommandLineOption Stats{QStringLiteral("stats"),
+                             QStringLiteral("Print points=P fills=F plots=L polls=Q: the calls "
+                                            "of PointColor, FillBlock, PlotPoint and PollStop "
+                                            "(default: off).")};
+    QCommandLineOption Threads{
+        QStringLiteral("threads"),
+        QStringLiteral("Threads to render with, 1 to %1 (default: all cores).").arg(MaxThreads),
+        QStringLiteral("N")};
+    QCommandLineOption Progress{QStringLiteral("progress"),
+                                QStringLiteral("Show a progress line on standard error (default: "
+                                               "when standard error is a terminal).")};
+    QCommandLineOption NoProgress{QStringLiteral("no-progress"),
+                                  QStringLiteral("Show no progress line.")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+};
+
+ParsedOptions Failure(const QString& message) {
+    ParsedOptions parsed;
+    parsed.What = ParsedOptions::Error;
+    parsed.Text = QStringLiteral("vortilux-render: ") + message;
+    return parsed;
+}
+
+ParsedOptions BadValue(const QString& option, const QString& value, const QString& expected) {
+    return Failure(QStringLiteral("--%1: %2 is not %3").arg(option, Quoted(value), expected));
+}
+
+} // namespace
+
+QString PaletteName(PaletteChoice palette) {
+    return QString::fromLatin1(PaletteNames[static_cast<int>(palette)]);
+}
+
+QString ExactNumber(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+ParsedOptions ParseRenderOptions(const QStringList& arguments) {
+    OptionSet o;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Renders a Vortilux fractal view by boundary subdivision on all cores. "
+                       "With neither -o nor --indices it renders and writes nothing."));
+    parser.addOptions({o.Size, o.Type, o.Function, o.Left, o.Top, o.Extent, o.Iterations,
+                       o.Accuracy, o.Palette, o.Rotate, o.Output, o.Indices, o.Stats, o.Threads,
+                       o.Progress, o.NoProgress, o.Help});
+    if (!parser.parse(arguments)) {
+        return Failure(parser.errorText());
+    }
+    if (parser.isSet(o.Help)) {
+        ParsedOptions parsed;
+        parsed.What = ParsedOptions::Help;
+        parsed.Text =
+            parser.helpText() +
+            QStringLiteral("\nExample:\n  vortilux-render --size 1920x1080 --left -0.7463 "
+                           "--top 0.1102 --extent 0.005 --iterations 5000 --accuracy 3 "
+                           "--palette stripes -o seahorse.png\n");
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return Failure(QStringLiteral("unexpected argument %1")
+                           .arg(Quoted(parser.positionalArguments().first())));
+    }
+
+    ParsedOptions parsed;
+    RenderOptions& r = parsed.Options;
+    if (parser.isSet(o.Size) && !ReadSize(parser.value(o.Size), r.Width, r.Height)) {
+        return BadValue(QStringLiteral("size"), parser.value(o.Size),
+                        QStringLiteral("a size WxH with sides 1 to 32767"));
+    }
+    if (parser.isSet(o.Type) &&
+        !ReadNameOrIndex(parser.value(o.Type), FractalTypeNames, FractalTypeCount, r.FractalType)) {
+        return BadValue(QStringLiteral("type"), parser.value(o.Type),
+                        QStringLiteral("a formula type (%1, or 0 to 6)")
+                            .arg(List(FractalTypeNames, FractalTypeCount)));
+    }
+    if (parser.isSet(o.Function) &&
+        !ReadNameOrIndex(parser.value(o.Function), FunctionNames, FunctionCount, r.FunctionIndex)) {
+        return BadValue(
+            QStringLiteral("function"), parser.value(o.Function),
+            QStringLiteral("a function (%1, or 0 to 12)").arg(List(FunctionNames, FunctionCount)));
+    }
+    const struct {
+        const QCommandLineOption& Option;
+        double& Value;
+    } coordinates[] = {{o.Left, r.LeftX}, {o.Top, r.TopY}, {o.Extent, r.YExtent}};
+    for (const auto& c : coordinates) {
+        if (parser.isSet(c.Option) && !ReadFinite(parser.value(c.Option), c.Value)) {
+            return BadValue(c.Option.names().first(), parser.value(c.Option),
+                            QStringLiteral("a finite number"));
+        }
+    }
+    if (r.YExtent == 0.0) {
+        return BadValue(QStringLiteral("extent"), parser.value(o.Extent),
+                        QStringLiteral("a non-zero extent"));
+    }
+    if (parser.isSet(o.Iterations)) {
+        bool ok = false;
+        r.MaxIterations = QLocale::c().toInt(parser.value(o.Iterations), &ok);
+        if (!ok || r.MaxIterations == 0) {
+            return BadValue(QStringLiteral("iterations"), parser.value(o.Iterations),
+                            QStringLiteral("a non-zero 32-bit integer"));
+        }
+    }
+    if (parser.isSet(o.Accuracy)) {
+        const QString value = parser.value(o.Accuracy);
+        bool ok = false;
+        const int accuracy = QLocale::c().toInt(value, &ok);
+        if (value == QLatin1String("all")) {
+            r.CalcAllPoints = 1;
+        } else if (ok && accuracy >= 1 && accuracy <= 5) {
+            r.Accuracy = static_cast<int16_t>(accuracy);
+        } else {
+            return BadValue(QStringLiteral("accuracy"), value,
+                            QStringLiteral("an accuracy 1 to 5 or all"));
+        }
+    }
+    if (parser.isSet(o.Palette)) {
+        const QString value = parser.value(o.Palette);
+        const char* const* end = std::end(PaletteNames);
+        const char* const* name = std::find_if(std::begin(PaletteNames), end, [&](const char* n) {
+            return value == QLatin1String(n);
+        });
+        if (name == end) {
+            return BadValue(QStringLiteral("palette"), value,
+                            QStringLiteral("a palette (%1)").arg(List(PaletteNames, 5)));
+        }
+        r.Palette = static_cast<PaletteChoice>(name - std::begin(PaletteNames));
+    }
+    if (parser.isSet(o.Rotate)) {
+        bool ok = false;
+        r.Rotate = QLocale::c().toLongLong(parser.value(o.Rotate), &ok);
+        if (!ok || r.Rotate < 0) {
+            return BadValue(QStringLiteral("rotate"), parser.value(o.Rotate),
+                            QStringLiteral("a number of steps, 0 or more"));
+        }
+    }
+    r.Output = parser.value(o.Output);
+    r.Indices = parser.value(o.Indices);
+    if (parser.isSet(o.Output) && r.Output.isEmpty()) {
+        return BadValue(QStringLiteral("output"), r.Output, QStringLiteral("a file name"));
+    }
+    if (parser.isSet(o.Indices) && r.Indices.isEmpty()) {
+        return BadValue(QStringLiteral("indices"), r.Indices, QStringLiteral("a file name"));
+    }
+    if (!r.Indices.isEmpty() && r.Indices == r.Output) {
+        return BadValue(QStringLiteral("indices"), r.Indices,
+                        QStringLiteral("a file other than the --output file"));
+    }
+    r.Stats = parser.isSet(o.Stats);
+    if (parser.isSet(o.Threads)) {
+        bool ok = false;
+        r.Threads = QLocale::c().toInt(parser.value(o.Threads), &ok);
+        if (!ok || r.Threads < 1 || r.Threads > MaxThreads) {
+            return BadValue(QStringLiteral("threads"), parser.value(o.Threads),
+                            QStringLiteral("a number of threads 1 to %1").arg(MaxThreads));
+        }
+    }
+    // The last of --progress and --no-progress counts.
+    const QStringList given = parser.optionNames();
+    for (const QString& name : given) {
+        if (name == QLatin1String("progress")) {
+            r.Progress = ProgressChoice::Shown;
+        } else if (name == QLatin1String("no-progress")) {
+            r.Progress = ProgressChoice::Hidden;
+        }
+    }
+    return parsed;
+}
+
+namespace {
+
+// Single quotes around anything the shell could read otherwise.
+QString ShellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./=+,:@%-]+$"));
+    if (plain.match(word).hasMatch()) {
+        return word;
+    }
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return Quoted(quoted);
+}
+
+} // namespace
+
+QString RepeatingCommandLine(const RenderOptions& r) {
+    QStringList words{QStringLiteral("vortilux-render")};
+    words << QStringLiteral("--size=%1x%2").arg(r.Width).arg(r.Height)
+          << QStringLiteral("--type=") + QLatin1String(FractalTypeNames[r.FractalType])
+          << QStringLiteral("--function=") + QLatin1String(FunctionNames[r.FunctionIndex])
+          << QStringLiteral("--left=") + ExactNumber(r.LeftX)
+          << QStringLiteral("--top=") + ExactNumber(r.TopY)
+          << QStringLiteral("--extent=") + ExactNumber(r.YExtent)
+          << QStringLiteral("--iterations=%1").arg(r.MaxIterations)
+          << (r.CalcAllPoints ? QStringLiteral("--accuracy=all")
+                              : QStringLiteral("--accuracy=%1").arg(r.Accuracy))
+          << QStringLiteral("--palette=") + PaletteName(r.Palette)
+          << QStringLiteral("--rotate=%1").arg(r.Rotate);
+    if (!r.Output.isEmpty()) {
+        words << QStringLiteral("-o") << ShellWord(r.Output);
+    }
+    if (!r.Indices.isEmpty()) {
+        words << QStringLiteral("--indices") << ShellWord(r.Indices);
+    }
+    return words.join(QLatin1Char(' '));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The command line of vortilux-render, read into the settings of one rendering. Reading has no
+// side effects, so that anything (a test, a fuzzer) can feed it any arguments.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+enum class PaletteChoice { Start, Red, Blue, RedAndBlue, Stripes };
+
+enum class ProgressChoice { WhenTerminal, Shown, Hidden };
+
+struct RenderOptions {
+    int16_t Width = 640;
+    int16_t Height = 480;
+    int16_t FractalType = 0;   // index into FractalTypeNames
+    int16_t FunctionIndex = 0; // index into FunctionNames
+    double LeftX = -2.1;
+    double TopY = 1.25;
+    double YExtent = 2.5;
+    int32_t MaxIterations = 100;
+    int16_t Accuracy = 1;
+    int16_t CalcAllPoints = 0;
+    PaletteChoice Palette = PaletteChoice::Start;
+    int64_t Rotate = 0; // palette-cycling steps
+    QString Output;     // PNG; empty: none
+    QString Indices;    // binary PGM of the palette indices; empty: none
+    bool Stats = false;
+    int Threads = 0; // 0: all cores
+    ProgressChoice Progress = ProgressChoice::WhenTerminal;
+};
+
+struct ParsedOptions {
+    enum Outcome { Render, Help, Error } What = Render;
+    RenderOptions Options;
+    QString Text; // the help text, or the error message (one line, naming the option)
+};
+
+// arguments as the process got them, the program name first.
+ParsedOptions ParseRenderOptions(const QStringList& arguments);
+
+// The names the options accept, in the order of their indices.
+QString PaletteName(PaletteChoice palette);
+
+// A command line that renders the same image again (with the same output files).
+QString RepeatingCommandLine(const RenderOptions& options);
+
+// A value that reads back as exactly the same double.
+QString ExactNumber(double value);
