@@ -28,6 +28,11 @@ void TMyMDIChild::CMCalculate(TMessage&) {
         SelectionBox->Draw(WindowDC);
         SelectionBox.reset();
         HasSelection = 0;
+        // A drag still under way loses its box: its release will find nothing to end, so the
+        // mouse is let go here rather than left captured.
+        if (Dragging) {
+            ReleaseCapture();
+        }
         Dragging = 0;
         PointerInBox = 0;
     }

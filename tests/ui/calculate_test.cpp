@@ -472,6 +472,31 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
 
 // A boundary view, where the edge sampling changes the image: all points differ from level 1,
 // and so do most levels from the one before.
+// The box goes while the button is still down: the mouse must not stay captured by a drag
+// that has nothing left to end, or another window would never hear its own press.
+TEST_F(CalculateTest, ACalculateDuringADragLetsTheMouseGo) {
+    TMyMDIChild* other = CreateChild();
+    ASSERT_NE(other, nullptr);
+    SetClientSize(other, 300, 250);
+    Activate(Child);
+    MoveTo(20, 30);
+    Press(20, 30);
+    MoveTo(60, 70);
+    ASSERT_EQ(Child->Dragging, 1);
+
+    Command(CM_CALCULATE);
+    EXPECT_EQ(Child->HasSelection, 0);
+    EXPECT_EQ(Child->Dragging, 0);
+    Release(60, 70);
+
+    // A point of the other child that the first one does not cover.
+    MoveTo(280, 230, other);
+    Press(280, 230, other);
+    EXPECT_EQ(other->Dragging, 1) << "the press went elsewhere";
+    EXPECT_EQ(Child->Dragging, 0) << "the first child still holds the mouse";
+    Release(280, 230, other);
+}
+
 TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     Child->LeftX = -0.7463;
     Child->TopY = 0.1102;

@@ -72,18 +72,18 @@ void ChildDriverTest::SetClientSize(TMyMDIChild* child, int width, int height) {
     ASSERT_EQ(now.bottom, height);
 }
 
-void ChildDriverTest::MoveTo(int x, int y) {
-    SendMouse(Child, MouseAction::Move, x, y);
+void ChildDriverTest::MoveTo(int x, int y, TMyMDIChild* over) {
+    SendMouse(over ? over : Child, MouseAction::Move, x, y);
     ProcessPending();
 }
 
-void ChildDriverTest::Press(int x, int y) {
-    SendMouse(Child, MouseAction::Press, x, y);
+void ChildDriverTest::Press(int x, int y, TMyMDIChild* over) {
+    SendMouse(over ? over : Child, MouseAction::Press, x, y);
     ProcessPending();
 }
 
-void ChildDriverTest::Release(int x, int y) {
-    SendMouse(Child, MouseAction::Release, x, y);
+void ChildDriverTest::Release(int x, int y, TMyMDIChild* over) {
+    SendMouse(over ? over : Child, MouseAction::Release, x, y);
     ProcessPending();
 }
 

@@ -15,11 +15,12 @@ protected:
     void SetClientSize(TMyMDIChild* child, int width, int height);
     static RECT ClientRect(TMyMDIChild* child);
 
-    // The left button and the pointer over the child's client area, in client pixels. While the
-    // button is down the moves and the release reach the child wherever the pointer is.
-    void MoveTo(int x, int y);
-    void Press(int x, int y);
-    void Release(int x, int y);
+    // The left button and the pointer over a child's client area (the first child's unless
+    // another is named), in client pixels. While the button is down the moves and the release
+    // reach the window it went down in, wherever the pointer is.
+    void MoveTo(int x, int y, TMyMDIChild* over = nullptr);
+    void Press(int x, int y, TMyMDIChild* over = nullptr);
+    void Release(int x, int y, TMyMDIChild* over = nullptr);
     // The release message as the platform delivers it, with no move to the point first: the
     // window system moves the pointer before a release, so only a message can show a release
     // point that differs from the last move.
