@@ -19,8 +19,8 @@ TMyApp& Application() {
 constexpr UINT AccuracyMenuOrder[] = {CM_ACCURACY1, CM_ACCURACY2, CM_ACCURACY3,
                                       CM_ACCURACY4, CM_ACCURACY5, CM_CALCALLPOINTS};
 
-// FIXME: the layer offers tests no close or minimise of a window as the user's buttons do;
-// until it does, the fixture acts on the window's widget.
+// FIXME: the layer offers tests no minimise button of a child; until it does, the fixture
+// minimises the window's widget itself.
 QWidget* OuterWidget(TWindowsObject* window) {
     WindowRecord* record = window ? LookupWindow(window->HWindow) : nullptr;
     return record ? record->Outer.data() : nullptr;
@@ -110,9 +110,7 @@ void UiTest::Activate(TWindowsObject* window) {
 
 bool UiTest::Close(TWindowsObject* window) {
     HWND handle = window->HWindow;
-    if (QWidget* widget = OuterWidget(window)) {
-        widget->close();
-    }
+    TestSeams::CloseWindow(handle);
     ProcessPending();
     return !IsWindow(handle);
 }
