@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
@@ -62,17 +63,35 @@ TEST_F(MdiTest, AModalDialogOrMessageBoxLeavesTheChildActive) {
     ASSERT_NE(MakeFrame(), nullptr);
     TProbeChild* child = AddChild();
     ASSERT_NE(child, nullptr);
+    QWidget* frameWindow = LookupWindow(Frame->HWindow)->Outer;
+    frameWindow->activateWindow();
+    Pump();
     Log().clear();
     bool ran = false;
     TestSeams::OnNextModalDialog([&](HWND dialog) {
         Pump();
         ran = true;
+        EXPECT_NE(QApplication::activeWindow(), frameWindow) << "the dialog is not in front";
         EXPECT_TRUE(Activations().empty()) << "the dialog deactivated the child";
         TestSeams::ClickControl(dialog, IDCANCEL);
     });
     EXPECT_EQ(TestApplication().ExecDialog(new TDialog(child, "PROBE_DIALOG")), IDCANCEL);
     Pump();
     EXPECT_TRUE(ran);
+
+    // A real message box, and the help window.
+    TestSeams::SetMessageBoxHandler({});
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            Pump();
+            box->close();
+        }
+    });
+    MessageBox(child->HWindow, "text", "caption", MB_OK);
+    WinHelp(Frame->HWindow, "vorthelp.hlp", HELP_INDEX, 0);
+    Pump();
+    WinHelp(Frame->HWindow, "vorthelp.hlp", HELP_QUIT, 0);
+    Pump();
     EXPECT_TRUE(Activations().empty());
     EXPECT_EQ(ActiveMdiChild(Frame->HWindow), child->HWindow);
 }
