@@ -169,6 +169,12 @@ TEST_F(ChildWindowTest, RepaintAfterCalculateRestoresTheWholeImage) {
     EXPECT_EQ(TestSeams::SurfaceDeviceValue(Child->HWindow, Width - 1, Height - 1), image.back());
 }
 
+TEST_F(ChildWindowTest, ThePointerOverTheImageShowsTheCross) {
+    TestSeams::MouseInput(Child->HWindow, WM_MOUSEMOVE, Width / 2, Height / 2);
+    ProcessPending();
+    EXPECT_EQ(TestSeams::CursorShownOver(Child->HWindow), LoadCursor(0, IDC_CROSS));
+}
+
 struct CursorCase {
     const char* Name;
     int16_t PointerInBox;
