@@ -88,10 +88,12 @@ if [ -x "$render" ]; then
         [ "$got" = "PNG 640x480" ] || fail "vortilux-render -o a.png made '$got', not a 640x480 PNG"
     fi
 
-    # Every option that --help offers is in the man page, and the man page offers no other.
-    help_options=$("$render" --help 2>&1 | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
-    man_options=$(sed 's/\\-/-/g' "$prefix/$mandir/man1/vortilux-render.1" |
+    # Every option that --help lists has an entry in the man page, and the man page no other:
+    # the help's lines that start with an option, the man page's tagged paragraphs.
+    help_options=$("$render" --help 2>&1 | grep -E '^ +-' | sed 's/^ *//; s/  .*//' |
         grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
+    man_options=$(awk '/^\.TP/ { getline; print }' "$prefix/$mandir/man1/vortilux-render.1" |
+        sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
     if [ -z "$help_options" ]; then
         fail "vortilux-render --help lists no options"
     elif [ "$help_options" != "$man_options" ]; then
