@@ -37,26 +37,33 @@ template <class Lanes> struct LaneKernel {
         for (int l = 0; l < Count; ++l) {
             active += Take<Type>(s, l, xs, ys, count, next, step);
         }
+        int64_t deadline = Deadline(s, maxCount);
         while (active > 0) {
-            int64_t deadline = INT64_MAX;
-            for (int l = 0; l < Count; ++l) {
-                if (s.Slot[l] >= 0) {
-                    deadline = Min(deadline, s.Start[l] + maxCount);
-                }
-            }
             const unsigned escaped = Advance<Type>(s, deadline, step);
             // Advance has already made the next update of every lane; those that finished at
             // step get a new point instead.
             const int64_t finishedAt = step++;
-            for (int l = 0; l < Count; ++l) {
-                if (s.Slot[l] < 0) {
-                    continue;
+            unsigned finished = escaped;
+            const bool atDeadline = finishedAt == deadline;
+            if (atDeadline) {
+                for (int l = 0; l < Count; ++l) {
+                    if (s.Slot[l] >= 0 && finishedAt - s.Start[l] >= maxCount) {
+                        finished |= 1u << l;
+                    }
                 }
-                const int64_t n = finishedAt - s.Start[l];
-                if ((escaped >> l & 1u) != 0 || n >= maxCount) {
-                    counts[s.Slot[l]] = static_cast<int32_t>(n);
-                    active -= 1 - Take<Type>(s, l, xs, ys, count, next, step);
-                }
+            }
+            // A new point's deadline is the latest of all, so the earliest changes only when
+            // the lane that held it finishes.
+            bool earliestFinished = atDeadline;
+            while (finished != 0) {
+                const int l = __builtin_ctz(finished);
+                finished &= finished - 1;
+                earliestFinished = earliestFinished || s.Start[l] + maxCount == deadline;
+                counts[s.Slot[l]] = static_cast<int32_t>(finishedAt - s.Start[l]);
+                active -= 1 - Take<Type>(s, l, xs, ys, count, next, step);
+            }
+            if (earliestFinished) {
+                deadline = Deadline(s, maxCount);
             }
         }
     }
@@ -74,7 +81,16 @@ private:
         int32_t Slot[Count]; // index of the lane's point, or -1 when the lane is idle
     };
 
-    static int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+    // The step at which the first busy lane reaches maxCount.
+    static int64_t Deadline(const State& s, int32_t maxCount) {
+        int64_t deadline = INT64_MAX;
+        for (int l = 0; l < Count; ++l) {
+            if (s.Slot[l] >= 0 && s.Start[l] + maxCount < deadline) {
+                deadline = s.Start[l] + maxCount;
+            }
+        }
+        return deadline;
+    }
 
     // Puts the next point, if any, into lane l with its first update made; returns 1 when it
     // did. The first update is the same arithmetic as every other, one lane at a time.

@@ -1,0 +1,223 @@
+#include "engine/draw_block.h"
+#include "engine/index_image.h"
+#include "engine/parallel_render.h"
+#include "scalar_recursion.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The renderer on 1920 x 1080 against two baselines measured in the same run: every pixel
+// through PointColor, and the straightforward scalar recursion of bench/scalar_recursion.h.
+// Before anything is timed, every renderer's image is checked against the scalar recursion's.
+
+namespace {
+
+std::atomic<int64_t> Allocations{0};
+
+} // namespace
+
+// Counts every allocation, so that a rendering shows how many it makes.
+void* operator new(std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int16_t Width = 1920;
+constexpr int16_t Height = 1080;
+
+struct BenchView {
+    const char* Name;
+    double LeftX;
+    double TopY;
+    double YExtent;
+    int32_t MaxIterations;
+    int16_t Accuracy;
+};
+
+const BenchView Views[] = {
+    {"default_100", -2.1, 1.25, 2.5, 100, 1},
+    {"default_1000", -2.1, 1.25, 2.5, 1000, 1},
+    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
+};
+
+RenderContext ContextFor(const BenchView& v) {
+    RenderContext context;
+    context.Point.LeftX = v.LeftX;
+    context.Point.TopY = v.TopY;
+    context.Point.PixelsPerUnit = PixelsPerUnitFor(Height, v.YExtent);
+    context.Point.Formula.MaxIterations = v.MaxIterations;
+    context.EdgeDivisor = static_cast<int16_t>(1 << v.Accuracy);
+    return context;
+}
+
+int AllThreads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+enum class Way { PerPixel, ScalarRecursion, DrawBlock, Threads };
+
+RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) {
+    RenderContext context = ContextFor(v);
+    IndexImageSink sink(image);
+    switch (way) {
+    case Way::PerPixel:
+        for (int16_t y = 0; y < Height; ++y) {
+            uint8_t* row = image.Row(y);
+            for (int16_t x = 0; x < Width; ++x) {
+                row[x] = static_cast<uint8_t>(PointColor(context.Point, x, y));
+            }
+        }
+        return {};
+    case Way::ScalarRecursion:
+        ScalarDrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
+        return sink.Stats;
+    case Way::DrawBlock:
+        DrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
+        return sink.Stats;
+    case Way::Threads: {
+        ParallelRender how;
+        how.Threads = threads;
+        return RenderImage(context, image, how);
+    }
+    }
+    return {};
+}
+
+// The scalar recursion's image of every view, for the checks.
+std::map<std::string, IndexImage>& Yardsticks() {
+    static std::map<std::string, IndexImage> images;
+    return images;
+}
+
+void BM_Render(benchmark::State& state, Way way, const BenchView& v, int threads) {
+    IndexImage image(Width, Height);
+    if (way != Way::PerPixel && way != Way::ScalarRecursion) {
+        Render(way, v, image, threads);
+        if (image.Pixels != Yardsticks().at(v.Name).Pixels) {
+            state.SkipWithError("the image differs from the scalar recursion's");
+            return;
+        }
+    }
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        const int64_t before = Allocations.load(std::memory_order_relaxed);
+        Render(way, v, image, threads);
+        allocations = Allocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(image.Pixels.data());
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["threads"] = threads;
+}
+
+std::string NameOf(Way way, const BenchView& v, int threads) {
+    switch (way) {
+    case Way::PerPixel:
+        return std::string("PerPixel/") + v.Name;
+    case Way::ScalarRecursion:
+        return std::string("ScalarRecursion/") + v.Name;
+    case Way::DrawBlock:
+        return std::string("DrawBlock/") + v.Name;
+    case Way::Threads:
+        return std::string("Threads") + std::to_string(threads) + "/" + v.Name;
+    }
+    return {};
+}
+
+// After the usual table: the ratios of every renderer to the baselines of the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred) {
+                Milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const int all = AllThreads();
+        std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
+        for (const BenchView& v : Views) {
+            const double perPixel = Time(NameOf(Way::PerPixel, v, 1));
+            const double scalar = Time(NameOf(Way::ScalarRecursion, v, 1));
+            const double one = Time(NameOf(Way::Threads, v, 1));
+            std::printf("  %s: per-pixel %.3f ms, scalar recursion %.3f ms\n", v.Name, perPixel,
+                        scalar);
+            for (const auto& [label, name] :
+                 {std::pair<const char*, std::string>{"DrawBlock (1 thread)",
+                                                      NameOf(Way::DrawBlock, v, 1)},
+                  {"threads 1", NameOf(Way::Threads, v, 1)},
+                  {"threads all", NameOf(Way::Threads, v, all)}}) {
+                const double t = Time(name);
+                std::printf("    %-22s %9.3f ms  %6.2fx scalar recursion  %7.2fx per-pixel\n",
+                            label, t, scalar / t, perPixel / t);
+            }
+            const double allTime = Time(NameOf(Way::Threads, v, all));
+            std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
+                        one / allTime / all);
+        }
+    }
+
+private:
+    // Milliseconds, or not a number when the benchmark did not run.
+    double Time(const std::string& name) const {
+        const auto it = Milliseconds.find(name);
+        return it == Milliseconds.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
+    }
+
+    std::map<std::string, double> Milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    for (const BenchView& v : Views) {
+        IndexImage image(Width, Height);
+        Render(Way::ScalarRecursion, v, image, 1);
+        Yardsticks().emplace(v.Name, std::move(image));
+    }
+    const int all = AllThreads();
+    for (const BenchView& v : Views) {
+        std::vector<std::pair<Way, int>> ways = {
+            {Way::PerPixel, 1}, {Way::ScalarRecursion, 1}, {Way::DrawBlock, 1}, {Way::Threads, 1}};
+        if (all > 1) {
+            ways.push_back({Way::Threads, all});
+        }
+        for (const auto& [way, threads] : ways) {
+            benchmark::RegisterBenchmark(NameOf(way, v, threads).c_str(), BM_Render, way, v,
+                                         threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
