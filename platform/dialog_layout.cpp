@@ -118,6 +118,7 @@ QWidget* MakeControl(DialogWindow* window, const ControlResource& control,
         auto* combo = new QComboBox(window);
         const uint32_t kind = style & 0x03;
         combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+        combo->setProperty(SortedListProperty, (style & CBS_SORT) != 0);
         widget = combo;
         break;
     }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// A list whose entries CB_ADDSTRING keeps in alphabetical order (CBS_SORT).
+inline constexpr const char* SortedListProperty = "vortiluxSorted";
+
 struct DialogControl {
     HWND Handle = 0;
     int Id = -1;

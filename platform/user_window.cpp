@@ -55,6 +55,21 @@ QWidget* ControlWidget(HWND dialog, int id) {
     return control != nullptr ? control->Widget.data() : nullptr;
 }
 
+// Appends, or for a sorted list inserts before the first entry that sorts after it (letter
+// case aside); the entry's index.
+int AddListEntry(QComboBox* list, const QString& text) {
+    int index = list->count();
+    if (list->property(SortedListProperty).toBool()) {
+        index = 0;
+        while (index < list->count() &&
+               QString::compare(list->itemText(index), text, Qt::CaseInsensitive) <= 0) {
+            ++index;
+        }
+    }
+    list->insertItem(index, text);
+    return index;
+}
+
 } // namespace
 
 QString DialogControlText(HWND dialog, int id) {
@@ -129,8 +144,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
         if (combo == nullptr) {
             return CB_ERR;
         }
-        combo->addItem(TextOf(reinterpret_cast<const char*>(lParam)));
-        return combo->count() - 1;
+        return AddListEntry(combo, TextOf(reinterpret_cast<const char*>(lParam)));
     case CB_SETCURSEL: {
         if (combo == nullptr) {
             return CB_ERR;

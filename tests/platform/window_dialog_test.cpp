@@ -2,6 +2,7 @@
 // notifications real input gives, the control messages, and modal and modeless runs.
 
 #include "platform/dialog_window.h"
+#include "platform/message_dispatch.h"
 #include "platform/window_record.h"
 #include "tests/platform/window_test_support.h"
 
@@ -247,6 +248,26 @@ TEST_F(DialogTest, ControlMessagesAndTextReads) {
         EXPECT_TRUE(TestSeams::IsControlEnabled(dialog, ListId));
         TestSeams::ClickControl(dialog, IDCANCEL);
     });
+}
+
+TEST_F(DialogTest, ASortedListInsertsInAlphabeticalOrder) {
+    auto* dialog = new TDialog(Child, "SORTED_DIALOG");
+    std::vector<LRESULT> indices;
+    std::vector<std::string> order;
+    TestSeams::OnNextModalDialog([&](HWND handle) {
+        for (const char* text : {"b", "A", "c", "a"}) {
+            indices.push_back(
+                SendDlgItemMessage(handle, 201, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+        }
+        for (int i = 0; i < 4; ++i) {
+            SendDlgItemMessage(handle, 201, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            order.push_back(TestSeams::ControlText(handle, 201));
+        }
+        SendNotification(handle, IDCANCEL, BN_CLICKED);
+    });
+    TestApplication().ExecDialog(dialog);
+    EXPECT_EQ(indices, (std::vector<LRESULT>{0, 0, 2, 1}));
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "a", "b", "c"}));
 }
 
 TEST_F(DialogTest, ADisabledControlTakesNoInput) {

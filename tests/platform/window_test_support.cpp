@@ -74,6 +74,12 @@ ResourceScript MakeProbeScript() {
         Control(ControlKind::Button, "&More", 103, 110, 60, 40, 14, BS_PUSHBUTTON | WS_TABSTOP),
     };
     script.Dialogs.push_back(dialog);
+
+    DialogResource sorted = dialog;
+    sorted.Name = "SORTED_DIALOG";
+    sorted.Controls = {Control(ControlKind::ComboBox, "", 201, 4, 4, 60, 50,
+                               CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP)};
+    script.Dialogs.push_back(sorted);
     return script;
 }
 
