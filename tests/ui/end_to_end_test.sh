@@ -50,6 +50,8 @@ xvfb_start "$work" 1024x768x24 || fail "no X server"
 # A private runtime folder keeps Qt from warning about a missing one.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# In a sanitizer build a leak still shows on stderr; the list of suppressions that matched does not.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 
 "$viewer" >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer_pid=$!
