@@ -210,6 +210,9 @@ const DensityCase DensityCases[] = {
     {100, 0, 101}, // every point
     {101, 1, 3},   // 0, 50, 100: the far end is not a multiple of the step
     {5, 5, 6},     // a step of 0 becomes 1
+    // Near the 16-bit limit the next multiple of the step is past 32767: the loop must still end.
+    {32760, 1, 3},
+    {32760, 5, 33},
 };
 
 TEST_P(DrawBlockRenderer, SamplesAUniformBlockAtMultiplesOfTheStep) {
@@ -228,12 +231,20 @@ TEST_P(DrawBlockRenderer, SamplesAUniformBlockAtMultiplesOfTheStep) {
     }
 }
 
+TEST(BlockMiddle, TruncatesTowardZeroWithoutWrapping) {
+    EXPECT_EQ(BlockMiddle(0, 11), 5);
+    EXPECT_EQ(BlockMiddle(0, -1), 0);
+    EXPECT_EQ(BlockMiddle(-3, 0), -1);
+    EXPECT_EQ(BlockMiddle(16383, 32766), 24574);
+    EXPECT_EQ(BlockMiddle(32766, 32766), 32766);
+}
+
 TEST(EdgeSampleOrder, TakesTheSamplesAtMultiplesOfTheStepInPairs) {
     for (const DensityCase& d : DensityCases) {
         RenderContext context;
         context.EdgeDivisor = static_cast<int16_t>(1 << (d.Accuracy == 0 ? 1 : d.Accuracy));
         context.CalcAllPoints = d.Accuracy == 0;
-        const int16_t l = 7;
+        const int16_t l = 5;
         const int16_t t = 3;
         const auto r = static_cast<int16_t>(l + d.Span);
         const auto b = static_cast<int16_t>(t + d.Span);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,10 @@ struct ThreadCase {
     int Threads;
     PointBackend Backend;
 };
+
+void PrintTo(const ThreadCase& t, std::ostream* os) {
+    *os << t.Threads << " threads, " << (t.Backend == PointBackend::Avx2 ? "avx2" : "portable");
+}
 
 class DrawBlockThreads : public testing::TestWithParam<std::tuple<ThreadCase, View>> {};
 
