@@ -59,8 +59,9 @@ viewer_pid=$!
 frame=$(viewer_wait_window '^Vortilux$' 20) || fail "the frame did not appear"
 viewer_geometry "$frame" || fail "no geometry for the frame"
 fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
-[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le 1024 ] && [ $((fy + fh)) -le 768 ] ||
+if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt 1024 ] || [ $((fy + fh)) -gt 768 ]; then
     fail "the frame ${fw}x${fh}+${fx}+${fy} is not wholly on the 1024x768 screen"
+fi
 
 # The child's client area, before anything is drawn in it, is the largest patch of one colour
 # that fills its bounding box: the area around the child is not a rectangle, and the menu bar
@@ -119,9 +120,10 @@ viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
 viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
 options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open"
 viewer_geometry "$options" || fail "no geometry for the Options dialog"
-[ "$geom_x" -ge "$fx" ] && [ "$geom_y" -ge "$fy" ] &&
-    [ $((geom_x + geom_w)) -le $((fx + fw)) ] && [ $((geom_y + geom_h)) -le $((fy + fh)) ] ||
+if [ "$geom_x" -lt "$fx" ] || [ "$geom_y" -lt "$fy" ] ||
+    [ $((geom_x + geom_w)) -gt $((fx + fw)) ] || [ $((geom_y + geom_h)) -gt $((fy + fh)) ]; then
     fail "the Options dialog ${geom_w}x${geom_h}+${geom_x}+${geom_y} is not inside the frame"
+fi
 # Cancel sits at 225, 105 in the dialog's 260 x 126 units and is 30 x 14 of them.
 viewer_click $((geom_x + geom_w * 240 / 260)) $((geom_y + geom_h * 112 / 126)) ||
     fail "cannot click Cancel"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Driving the real viewer on an X server with no window manager; sourced, not run.
 # Every wait is bounded: a function that gives up says why on stderr and returns non-zero.
 #
@@ -32,8 +33,10 @@ viewer_wait_gone() {
 }
 
 viewer_geometry() {
+    # shellcheck disable=SC2034 # WINDOW and SCREEN come along with the rest
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$1")" || return 1
+    # shellcheck disable=SC2034 # read by the caller
     geom_x=$X geom_y=$Y geom_w=$WIDTH geom_h=$HEIGHT
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for the scripts that run the real viewer; sourced, not run.
 #
 #   xvfb_start WORK-DIR [WIDTHxHEIGHTxDEPTH]   starts Xvfb on a free display and exports DISPLAY
@@ -25,7 +26,8 @@ xvfb_start() {
         xvfb_stop
         return 1
     fi
-    export DISPLAY=":$(head -n 1 "$work/xvfb.display")"
+    DISPLAY=":$(head -n 1 "$work/xvfb.display")"
+    export DISPLAY
     # The real X platform, whatever the caller's environment asks for.
     unset QT_QPA_PLATFORM
 }
