@@ -152,7 +152,13 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
         bool written = false;
         if (output.Path == o.Output) {
             const QImage image = PngImage(o, *indices);
-            written = !image.isNull() && image.save(output.File.get(), "PNG");
+            if (image.isNull()) {
+                Report(
+                    err,
+                    QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
+                return 1;
+            }
+            written = image.save(output.File.get(), "PNG");
         } else {
             const QByteArray bytes = PgmBytes(*indices);
             written = output.File->write(bytes) == bytes.size();
