@@ -62,6 +62,11 @@ fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
 if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt 1024 ] || [ $((fy + fh)) -gt 768 ]; then
     fail "the frame ${fw}x${fh}+${fx}+${fy} is not wholly on the 1024x768 screen"
 fi
+# A desktop on X11 finds the frame's desktop entry, and so its icon, by the window's class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' \
+    "$work/prefix/$datadir/applications/io.github.vortilux.Vortilux.desktop")
+xprop -id "$frame" WM_CLASS | grep -q "\"$wm_class\"\$" ||
+    fail "the frame's class ($(xprop -id "$frame" WM_CLASS)) is not the desktop entry's '$wm_class'"
 
 # The child's client area, before anything is drawn in it, is the largest patch of one colour
 # that fills its bounding box: the area around the child is not a rectangle, and the menu bar
