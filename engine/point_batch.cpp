@@ -3,9 +3,17 @@
 #include <algorithm>
 
 void PointBatch::AddColumns(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    if (right < left || bottom < top) {
+        return;
+    }
+    size_t i = Xs.size();
+    const size_t n = size_t(right - left + 1) * size_t(bottom - top + 1);
+    Xs.resize(i + n);
+    Ys.resize(i + n);
     for (int32_t x = left; x <= right; ++x) {
-        for (int32_t y = top; y <= bottom; ++y) {
-            Add(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        for (int32_t y = top; y <= bottom; ++y, ++i) {
+            Xs[i] = static_cast<int16_t>(x);
+            Ys[i] = static_cast<int16_t>(y);
         }
     }
 }
