@@ -85,7 +85,7 @@ public:
                                          {mx, my, right, bottom},
                                          {left, my, mx, bottom},
                                          {mx, top, right, my}};
-        BlockStart starts[4];
+        BlockStart starts[4] = {};
         if (!Context.StopRequested) {
             StartBlocks(quadrants, starts);
         }
