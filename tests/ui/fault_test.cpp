@@ -1,0 +1,232 @@
+// A child that meets a failing call: no palette block, no bitmap for its image, a bitmap too
+// large for the memory left, no timer for cycling. Every command then still works or does
+// nothing, only the memory message is shown, no other child is touched, the child recovers once
+// the call succeeds again, and closing it releases everything.
+
+#include "engine/fractal_palette.h"
+#include "platform/help_window.h"
+#include "resources/resource.h"
+#include "tests/ui/child_driver.h"
+#include "tests/ui/soak_support.h"
+
+#include <QTextBrowser>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* MemoryMessage = "There is not enough free memory\nto draw this image.";
+
+std::vector<uint32_t> Colours(const TMyMDIChild& child) {
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < FractalPaletteSize; ++i) {
+        const PALETTEENTRY& e = child.PaletteBlock->palPalEntry[i];
+        colours.push_back(e.peFlags << 24 | e.peRed << 16 | e.peGreen << 8 | e.peBlue);
+    }
+    return colours;
+}
+
+std::vector<uint32_t> StartGradient() {
+    std::array<PALETTEENTRY, FractalPaletteSize> entries{};
+    FillInitialGradient(entries);
+    std::vector<uint32_t> colours;
+    for (const PALETTEENTRY& e : entries) {
+        colours.push_back(e.peFlags << 24 | e.peRed << 16 | e.peGreen << 8 | e.peBlue);
+    }
+    return colours;
+}
+
+bool SameObjects(const TestSeams::LiveObjects& a, const TestSeams::LiveObjects& b) {
+    return a.Windows == b.Windows && a.DeviceContexts == b.DeviceContexts &&
+           a.Bitmaps == b.Bitmaps && a.Brushes == b.Brushes && a.Palettes == b.Palettes &&
+           a.Timers == b.Timers && a.LocalBlocks == b.LocalBlocks;
+}
+
+// Every command a child answers, in menu order; "Set &Type..." has tests of its own.
+constexpr UINT ChildCommands[] = {CM_CALCULATE, CM_RED,       CM_BLUE,          CM_REDBLUE,
+                                  CM_STRIPES,   CM_CYCLE,     CM_CYCLE,         CM_STOPCYCLE,
+                                  CM_CYCLE,     CM_ACCURACY1, CM_ACCURACY2,     CM_ACCURACY3,
+                                  CM_ACCURACY4, CM_ACCURACY5, CM_CALCALLPOINTS, CM_CALCULATE};
+constexpr int CalculatesInCommands = 2;
+
+enum class Fault { NoPaletteBlock, NoBitmap, BitmapTooLarge, NoTimer };
+
+void Arm(Fault fault, bool on) {
+    switch (fault) {
+    case Fault::NoPaletteBlock:
+        TestSeams::SetLocalAllocFailure(on);
+        break;
+    case Fault::NoBitmap:
+        TestSeams::SetBitmapFailure(on);
+        break;
+    case Fault::BitmapTooLarge:
+        // Far less than any child's client area.
+        TestSeams::SetBitmapPixelLimit(on ? 100 : 0);
+        break;
+    case Fault::NoTimer:
+        TestSeams::SetTimerFailure(on);
+        break;
+    }
+}
+
+struct FaultCase {
+    const char* Name;
+    Fault Kind;
+    bool Renders;  // Calculate makes an image while the fault lasts
+    bool Cycles;   // Cycle starts a timer while the fault lasts
+    bool Recovers; // once the call succeeds again, Cycle starts a timer
+};
+
+class FaultTest : public ChildDriverTest {
+protected:
+    void TearDown() override {
+        TestSeams::SetBitmapPixelLimit(0);
+        ChildDriverTest::TearDown();
+    }
+};
+
+class ChildFaultTest : public FaultTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
+    const FaultCase& c = GetParam();
+    Command(CM_CALCULATE);
+    const std::vector<uint8_t> firstImage = StoredIndices(*Child);
+    const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
+
+    Arm(c.Kind, true);
+    TMyMDIChild* faulty = CreateChild();
+    ASSERT_NE(faulty, nullptr);
+    const TObjectRef<TMyMDIChild> faultyRef = faulty;
+    for (UINT command : ChildCommands) {
+        SCOPED_TRACE(::testing::Message() << "command " << command);
+        Command(command);
+        ASSERT_EQ(faultyRef.Get(), faulty) << "the child went";
+        EXPECT_EQ(faulty->WindowDC, nullptr) << "the window's device context was kept";
+        EXPECT_TRUE(c.Cycles || faulty->CycleTimer == 0);
+    }
+    Activate(Child);
+    Activate(faulty);
+    EXPECT_EQ(faulty->CycleTimer, 0) << "activation leaves cycling off";
+
+    const int expectedMessages = c.Renders ? 0 : CalculatesInCommands;
+    ASSERT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
+    for (const MessageBoxCall& box : MessageBoxes) {
+        EXPECT_EQ(box.Text, MemoryMessage);
+        EXPECT_EQ(box.Owner, faulty->HWindow);
+    }
+    EXPECT_EQ(faulty->ImageBitmap != nullptr, c.Renders);
+    EXPECT_EQ(faulty->MemoryDC != nullptr, c.Renders);
+    if (c.Renders) {
+        EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
+        EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+    }
+    // The other child saw none of it.
+    EXPECT_TRUE(Colours(*Child) == StartGradient());
+    EXPECT_TRUE(StoredIndices(*Child) == firstImage);
+
+    // Once the call succeeds again, the child works as any other.
+    Arm(c.Kind, false);
+    Command(CM_STOPCYCLE);
+    Command(CM_CALCULATE);
+    ASSERT_NE(faulty->ImageBitmap, nullptr);
+    EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
+    EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+    Command(CM_CYCLE);
+    EXPECT_EQ(faulty->CycleTimer != 0, c.Recovers);
+    EXPECT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
+
+    ASSERT_TRUE(Close(faulty));
+    const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
+    EXPECT_TRUE(SameObjects(after, before))
+        << "windows " << after.Windows << "/" << before.Windows << ", DCs " << after.DeviceContexts
+        << "/" << before.DeviceContexts << ", bitmaps " << after.Bitmaps << "/" << before.Bitmaps
+        << ", brushes " << after.Brushes << "/" << before.Brushes << ", palettes " << after.Palettes
+        << "/" << before.Palettes << ", timers " << after.Timers << "/" << before.Timers
+        << ", blocks " << after.LocalBlocks << "/" << before.LocalBlocks;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ChildFaultTest,
+    ::testing::Values(FaultCase{"NoPaletteBlock", Fault::NoPaletteBlock, true, false, false},
+                      FaultCase{"NoBitmap", Fault::NoBitmap, false, true, true},
+                      FaultCase{"BitmapTooLarge", Fault::BitmapTooLarge, false, true, true},
+                      FaultCase{"NoTimer", Fault::NoTimer, true, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A window too large for the memory left fails; made smaller, it renders again.
+TEST_F(FaultTest, AWindowTooLargeForItsImageRendersOnceItIsSmaller) {
+    SetClientSize(Child, 200, 150);
+    TestSeams::SetBitmapPixelLimit(200 * 150 - 1);
+    Command(CM_CALCULATE);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Text, MemoryMessage);
+    EXPECT_EQ(Child->ImageBitmap, nullptr);
+
+    SetClientSize(Child, 199, 150);
+    Command(CM_CALCULATE);
+    EXPECT_EQ(MessageBoxes.size(), 1u);
+    ASSERT_NE(Child->ImageBitmap, nullptr);
+    EXPECT_EQ(Child->ImageWidth, 199);
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+}
+
+// Faults mixed into many cycles of making, cycling, rendering and closing a child: every
+// failure path gives back what it took.
+TEST_F(FaultTest, FaultsAmongManyCyclesLeaveNothingBehind) {
+    int failedRenderings = 0;
+    TestSeams::LiveObjects before;
+    MemoryUse memoryBefore;
+    for (int i = -30; i < 120; ++i) {
+        if (i == 0) {
+            // The first rounds warm Qt and the allocator up.
+            before = TestSeams::CountLiveObjects();
+            memoryBefore = MeasureMemory();
+        }
+        const bool noBlock = i % 5 == 0;
+        const bool noBitmap = i % 3 == 0;
+        const bool noTimer = i % 4 == 0;
+        TestSeams::SetLocalAllocFailure(noBlock);
+        TMyMDIChild* child = CreateChild();
+        TestSeams::SetLocalAllocFailure(false);
+        ASSERT_NE(child, nullptr) << "cycle " << i;
+        TestSeams::SetTimerFailure(noTimer);
+        Command(CM_CYCLE);
+        TestSeams::SetTimerFailure(false);
+        TestSeams::SetBitmapFailure(noBitmap);
+        Command(CM_CALCULATE);
+        TestSeams::SetBitmapFailure(false);
+        failedRenderings += noBitmap;
+        ASSERT_EQ(child->ImageBitmap == nullptr, noBitmap) << "cycle " << i;
+        ASSERT_EQ(child->CycleTimer == 0, noBlock || noTimer) << "cycle " << i;
+        ASSERT_TRUE(Close(child)) << "cycle " << i;
+        ASSERT_TRUE(i < 0 || SameObjects(TestSeams::CountLiveObjects(), before)) << "cycle " << i;
+    }
+    EXPECT_EQ(static_cast<int>(MessageBoxes.size()), failedRenderings);
+    ExpectNoGrowth(memoryBefore, MeasureMemory());
+}
+
+// The help window itself, with no recorder in the way: the frame's commands open it and the
+// frame's end closes it.
+TEST_F(FaultTest, TheRealHelpWindowOpensFromTheMenuAndGoesWithTheFrame) {
+    TestSeams::SetWinHelpHandler({});
+    Command(CM_HELPINDEX);
+    auto* help = qobject_cast<QTextBrowser*>(HelpWindowWidget());
+    ASSERT_NE(help, nullptr) << "no help window";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->source().toLocalFile().endsWith("/vorthelp.html"));
+    Command(CM_HELPUSING);
+    EXPECT_EQ(HelpWindowWidget(), help) << "a second help window was opened";
+    EXPECT_TRUE(help->source().toLocalFile().endsWith("/using-help.html"));
+
+    // The program goes on as before.
+    EXPECT_NE(CreateChild(), nullptr);
+    Command(CM_CALCULATE);
+    EXPECT_TRUE(MessageBoxes.empty());
+
+    ASSERT_TRUE(Close(Frame()));
+    EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
+}
+
+} // namespace
