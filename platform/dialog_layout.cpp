@@ -166,7 +166,11 @@ void LayOutDialog(DialogWindow* window, const DialogResource& resource, QWidget*
     const QFont font = DialogFont(resource);
     window->setFont(font);
     const QFontMetrics metrics(font);
-    const DialogUnits units{static_cast<double>(metrics.averageCharWidth()),
+    // The horizontal unit is the mean width of the 52 letters, as the system measures it: the
+    // font's own average character width runs narrower and clips the templates' labels.
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const DialogUnits units{(metrics.horizontalAdvance(letters) / 26.0 + 1.0) / 2.0,
                             static_cast<double>(metrics.height())};
     window->setWindowTitle(QString::fromStdString(resource.Caption));
     window->setFixedSize(units.X(resource.Width), units.Y(resource.Height));

@@ -3,6 +3,7 @@
 
 #include "platform/dialog_window.h"
 #include "platform/message_dispatch.h"
+#include "platform/program_resources.h"
 #include "platform/window_record.h"
 #include "tests/platform/window_test_support.h"
 
@@ -83,7 +84,10 @@ TEST_F(DialogTest, TheTemplateIsLaidOutInDialogUnitsOfItsFont) {
         auto* window = DialogWindowOf(dialog);
         ASSERT_NE(window, nullptr);
         const QFontMetrics metrics(window->font());
-        const double across = metrics.averageCharWidth() / 4.0;
+        // The horizontal unit: the mean width of the 52 letters, rounded as the system does.
+        const double letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const double across = (letters / 26.0 + 1.0) / 2.0 / 4.0;
         const double down = metrics.height() / 8.0;
         EXPECT_EQ(window->font().pointSize(), 8);
         EXPECT_EQ(window->windowTitle(), "Probe");
@@ -97,6 +101,21 @@ TEST_F(DialogTest, TheTemplateIsLaidOutInDialogUnitsOfItsFont) {
                                      QPoint(qRound(10 * across), qRound(20 * down)));
         TestSeams::ClickControl(dialog, IDCANCEL);
     });
+}
+
+TEST_F(DialogTest, TheProgramsOptionsLabelsFitTheirTemplateWidths) {
+    // Dialog units measured too narrow cut "Max. Iterations" and "Magnification" short.
+    TestSeams::UseResourceScript(&ProgramResources());
+    auto* dialog = new TProbeDialog(Child, "OPTION_DIALOG", false);
+    TestSeams::OnNextModalDialog([](HWND handle) {
+        const QList<QLabel*> labels = DialogWindowOf(handle)->findChildren<QLabel*>();
+        EXPECT_EQ(labels.size(), 7);
+        for (const QLabel* label : labels) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+        TestSeams::ClickControl(handle, IDCANCEL);
+    });
+    TestApplication().ExecDialog(dialog);
 }
 
 TEST_F(DialogTest, ControlsAreTheirKindsOfWidgetInTemplateTabOrder) {
