@@ -23,6 +23,25 @@ template <class Lanes> struct LaneKernel {
     static constexpr int Count = Width * Vectors;
     static_assert(Count <= 32, "lane bits are held in an unsigned");
 
+    // The formula type decoded once for a whole batch: 1, 3 and 6, else 0.
+    static void RunType(int fractalType, const double* xs, const double* ys, int32_t count,
+                        int32_t maxCount, int32_t* counts) {
+        switch (fractalType) {
+        case 1:
+            Run<1>(xs, ys, count, maxCount, counts);
+            break;
+        case 3:
+            Run<3>(xs, ys, count, maxCount, counts);
+            break;
+        case 6:
+            Run<6>(xs, ys, count, maxCount, counts);
+            break;
+        default:
+            Run<0>(xs, ys, count, maxCount, counts);
+            break;
+        }
+    }
+
     // Counts of the points (xs[i], ys[i]) under formula type Type (0, 1, 3 or 6); maxCount (at
     // least 1) is the count at which a point that never escapes stops.
     template <int Type>

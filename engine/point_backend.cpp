@@ -35,21 +35,7 @@ struct PortableLanes {
 
 void CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
                              int32_t maxCount, int32_t* counts) {
-    using Kernel = LaneKernel<PortableLanes>;
-    switch (fractalType) {
-    case 1:
-        Kernel::Run<1>(xs, ys, count, maxCount, counts);
-        break;
-    case 3:
-        Kernel::Run<3>(xs, ys, count, maxCount, counts);
-        break;
-    case 6:
-        Kernel::Run<6>(xs, ys, count, maxCount, counts);
-        break;
-    default:
-        Kernel::Run<0>(xs, ys, count, maxCount, counts);
-        break;
-    }
+    LaneKernel<PortableLanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
 }
 
 } // namespace

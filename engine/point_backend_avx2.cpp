@@ -31,19 +31,5 @@ struct Avx2Lanes {
 
 void CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
                          int32_t maxCount, int32_t* counts) {
-    using Kernel = LaneKernel<Avx2Lanes>;
-    switch (fractalType) {
-    case 1:
-        Kernel::Run<1>(xs, ys, count, maxCount, counts);
-        break;
-    case 3:
-        Kernel::Run<3>(xs, ys, count, maxCount, counts);
-        break;
-    case 6:
-        Kernel::Run<6>(xs, ys, count, maxCount, counts);
-        break;
-    default:
-        Kernel::Run<0>(xs, ys, count, maxCount, counts);
-        break;
-    }
+    LaneKernel<Avx2Lanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
 }
