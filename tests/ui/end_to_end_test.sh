@@ -162,16 +162,9 @@ done
     fail "the help window does not show the installed contents page (${magenta:-0}% of it is its colour)"
 echo "end-to-end test: Index showed the contents page installed beside the program"
 
-"$close_window" "$frame" || fail "could not ask the frame to close"
-for _ in $(seq 100); do
-    kill -0 "$viewer_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "the viewer was still running 10 s after its frame was closed"
-wait "$viewer_pid"
-status=$?
+viewer_close "$close_window" "$frame" "$viewer_pid" 10 || fail "the frame did not close"
 viewer_pid=
-[ "$status" -eq 0 ] || fail "the viewer ended with status $status"
+[ "$viewer_status" -eq 0 ] || fail "the viewer ended with status $viewer_status"
 
 # Qt's own notices start with "QStandardPaths:" or a logging category such as "qt.qpa.xcb:".
 if grep -vE '^(QStandardPaths: |qt\.[a-z.]+: )' "$work/viewer.err" | grep -q .; then

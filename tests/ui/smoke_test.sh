@@ -10,6 +10,8 @@ work=$(mktemp -d)
 viewer_pid=
 # shellcheck source=xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
+# shellcheck source=viewer_driver.sh
+. "$(dirname "$0")/viewer_driver.sh"
 
 cleanup() {
     [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
@@ -30,18 +32,9 @@ xvfb_start "$work" || fail "Xvfb did not start"
 "$viewer" >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vortilux$' | head -n 1)
-[ -n "$window" ] || fail "no window titled Vortilux appeared within 20 s"
+window=$(viewer_wait_window '^Vortilux$' 20) || fail "no window titled Vortilux appeared"
 
-"$close_window" "$window" || fail "could not ask the window to close"
-
-for _ in $(seq 100); do
-    kill -0 "$viewer_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$viewer_pid" 2>/dev/null && fail "the viewer was still running 10 s after its frame was closed"
-wait "$viewer_pid"
-status=$?
+viewer_close "$close_window" "$window" "$viewer_pid" 10 || fail "the frame did not close"
 viewer_pid=
-[ "$status" -eq 0 ] || fail "the viewer ended with status $status"
+[ "$viewer_status" -eq 0 ] || fail "the viewer ended with status $viewer_status"
 echo "smoke test: window appeared and the viewer ended with status 0 on close"

@@ -7,6 +7,8 @@
 #   viewer_geometry ID                   sets geom_x, geom_y, geom_w, geom_h (root coordinates)
 #   viewer_open_popup X Y SECONDS        clicks at X, Y (a menu bar title); id of the popup it opens
 #   viewer_click X Y                     moves the pointer there and clicks the left button
+#   viewer_close HELPER ID PID SECONDS   asks window ID to close (HELPER sends the request) and
+#                                        waits for process PID; sets viewer_status to its status
 
 viewer_visible_windows() {
     xdotool search --onlyvisible --name '' 2>/dev/null | sort
@@ -58,4 +60,22 @@ viewer_open_popup() {
     done
     echo "no menu opened within $seconds s of a click at $x, $y" >&2
     return 1
+}
+
+viewer_close() {
+    local helper=$1 id=$2 pid=$3 seconds=$4 _
+    if ! "$helper" "$id"; then
+        echo "could not ask window $id to close" >&2
+        return 1
+    fi
+    for _ in $(seq $((seconds * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "the viewer was still running $seconds s after its window was asked to close" >&2
+        return 1
+    fi
+    wait "$pid"
+    viewer_status=$?
 }
