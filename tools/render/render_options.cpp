@@ -307,7 +307,9 @@ namespace {
 
 // Single quotes around anything the shell could read otherwise.
 QString ShellWord(const QString& word) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./=+,:@%-]+$"));
+    // Anchored at the very end: "$" would also let a word through before a final line break.
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_./=+,:@%-]+")));
     if (plain.match(word).hasMatch()) {
         return word;
     }
