@@ -76,7 +76,6 @@ MemoryUse MeasureMemory() {
 
 void ExpectNoGrowth(const MemoryUse& before, const MemoryUse& after) {
     constexpr long HeapMarginKiB = 128;
-    constexpr long ResidentMarginKiB = 1024;
     std::printf("memory before: heap %ld KiB, resident %ld KiB\n"
                 "memory after:  heap %ld KiB, resident %ld KiB\n",
                 before.HeapKiB, before.ResidentKiB, after.HeapKiB, after.ResidentKiB);
@@ -87,6 +86,7 @@ void ExpectNoGrowth(const MemoryUse& before, const MemoryUse& after) {
     EXPECT_LE(after.HeapKiB, before.HeapKiB + HeapMarginKiB) << "the heap grew";
 #ifndef VORTILUX_ASAN
     // AddressSanitizer keeps freed memory in quarantine on purpose: there only the heap counts.
+    constexpr long ResidentMarginKiB = 1024;
     EXPECT_LE(after.ResidentKiB, before.ResidentKiB + ResidentMarginKiB) << "resident memory grew";
 #endif
 }
