@@ -5,11 +5,13 @@
 
 #include "engine/fractal_palette.h"
 #include "platform/help_window.h"
+#include "platform/program_resources.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"
 
 #include <QTextBrowser>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -205,6 +207,72 @@ TEST_F(FaultTest, FaultsAmongManyCyclesLeaveNothingBehind) {
     }
     EXPECT_EQ(static_cast<int>(MessageBoxes.size()), failedRenderings);
     ExpectNoGrowth(memoryBefore, MeasureMemory());
+}
+
+// The program's script without one of its dialogs, as a broken installation would give it.
+class MissingDialogTest : public FaultTest {
+protected:
+    void UseScriptWithout(const char* dialog) {
+        Script = ProgramResources();
+        const auto removed = std::remove_if(
+            Script.Dialogs.begin(), Script.Dialogs.end(),
+            [dialog](const DialogResource& resource) { return resource.Name == dialog; });
+        ASSERT_NE(removed, Script.Dialogs.end()) << "the script has no dialog " << dialog;
+        Script.Dialogs.erase(removed, Script.Dialogs.end());
+        TestSeams::UseResourceScript(&Script);
+    }
+    void TearDown() override {
+        TestSeams::UseResourceScript(nullptr);
+        FaultTest::TearDown();
+    }
+    ResourceScript Script;
+};
+
+// The platform says so in its own box; the rendering runs without a stop dialog.
+TEST_F(MissingDialogTest, WithoutTheStopDialogTheRenderingRunsAllTheSame) {
+    const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
+    UseScriptWithout("STOP");
+    Command(CM_CALCULATE);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_NE(MessageBoxes[0].Text, MemoryMessage);
+    EXPECT_EQ(MessageBoxes[0].Caption, "Vortilux");
+    EXPECT_EQ(Child->StopDialog.Get(), nullptr);
+    ASSERT_NE(Child->ImageBitmap, nullptr);
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(*Child));
+    const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
+    EXPECT_EQ(after.Windows, before.Windows) << "a window of the failed dialog stayed";
+    EXPECT_EQ(after.Bitmaps, before.Bitmaps + 1);
+
+    TestSeams::UseResourceScript(nullptr);
+    Command(CM_CALCULATE);
+    EXPECT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+}
+
+// The platform says so in its own box; the child keeps its settings and the last-used
+// settings take them.
+TEST_F(MissingDialogTest, WithoutTheOptionsDialogTheChildKeepsItsSettings) {
+    Child->MaxIterations = 250;
+    Child->LeftX = -0.75;
+    Child->YExtent = 1.25;
+    Child->FractalType = 3;
+    DefaultParams.MaxIterations = 999;
+    UseScriptWithout("OPTION_DIALOG");
+    Command(CM_SETTYPE);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Caption, "Vortilux");
+    EXPECT_EQ(TestSeams::ActiveModalDialog(), nullptr);
+    EXPECT_EQ(Child->MaxIterations, 250);
+    EXPECT_EQ(Child->LeftX, -0.75);
+    EXPECT_EQ(Child->YExtent, 1.25);
+    EXPECT_EQ(Child->Magnification, 0.8);
+    EXPECT_EQ(Child->FractalType, 3);
+    EXPECT_EQ(DefaultParams.MaxIterations, 250);
+    EXPECT_EQ(DefaultParams.LeftX, -0.75);
+    EXPECT_EQ(DefaultParams.FractalType, 3);
+    Command(CM_CALCULATE);
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
 }
 
 // The help window itself, with no recorder in the way: the frame's commands open it and the
