@@ -40,12 +40,6 @@ std::vector<uint32_t> StartGradient() {
     return colours;
 }
 
-bool SameObjects(const TestSeams::LiveObjects& a, const TestSeams::LiveObjects& b) {
-    return a.Windows == b.Windows && a.DeviceContexts == b.DeviceContexts &&
-           a.Bitmaps == b.Bitmaps && a.Brushes == b.Brushes && a.Palettes == b.Palettes &&
-           a.Timers == b.Timers && a.LocalBlocks == b.LocalBlocks;
-}
-
 // Every command a child answers, in menu order; "Set &Type..." has tests of its own.
 constexpr UINT ChildCommands[] = {CM_CALCULATE, CM_RED,       CM_BLUE,          CM_REDBLUE,
                                   CM_STRIPES,   CM_CYCLE,     CM_CYCLE,         CM_STOPCYCLE,
@@ -140,13 +134,7 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     EXPECT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
 
     ASSERT_TRUE(Close(faulty));
-    const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
-    EXPECT_TRUE(SameObjects(after, before))
-        << "windows " << after.Windows << "/" << before.Windows << ", DCs " << after.DeviceContexts
-        << "/" << before.DeviceContexts << ", bitmaps " << after.Bitmaps << "/" << before.Bitmaps
-        << ", brushes " << after.Brushes << "/" << before.Brushes << ", palettes " << after.Palettes
-        << "/" << before.Palettes << ", timers " << after.Timers << "/" << before.Timers
-        << ", blocks " << after.LocalBlocks << "/" << before.LocalBlocks;
+    ExpectSameObjects(TestSeams::CountLiveObjects(), before, "after the child closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,6 +91,23 @@ void ExpectNoGrowth(const MemoryUse& before, const MemoryUse& after) {
 #endif
 }
 
+bool SameObjects(const TestSeams::LiveObjects& a, const TestSeams::LiveObjects& b) {
+    return a.Windows == b.Windows && a.DeviceContexts == b.DeviceContexts &&
+           a.Bitmaps == b.Bitmaps && a.Brushes == b.Brushes && a.Palettes == b.Palettes &&
+           a.Timers == b.Timers && a.LocalBlocks == b.LocalBlocks;
+}
+
+void ExpectSameObjects(const TestSeams::LiveObjects& now, const TestSeams::LiveObjects& before,
+                       const char* when) {
+    EXPECT_EQ(now.Windows, before.Windows) << "windows " << when;
+    EXPECT_EQ(now.DeviceContexts, before.DeviceContexts) << "device contexts " << when;
+    EXPECT_EQ(now.Bitmaps, before.Bitmaps) << "bitmaps " << when;
+    EXPECT_EQ(now.Brushes, before.Brushes) << "brushes " << when;
+    EXPECT_EQ(now.Palettes, before.Palettes) << "palettes " << when;
+    EXPECT_EQ(now.Timers, before.Timers) << "timers " << when;
+    EXPECT_EQ(now.LocalBlocks, before.LocalBlocks) << "local blocks " << when;
+}
+
 std::vector<uint8_t> StoredIndices(const TMyMDIChild& child) {
     std::vector<uint8_t> indices;
     for (int y = 0; y < child.ImageHeight; ++y) {

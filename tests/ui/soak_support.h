@@ -3,6 +3,7 @@
 // What the soak and load tests measure: the memory the process holds, the image a child's
 // view gives when the engine renders it with no window, and the Qt timer behind a SetTimer.
 
+#include "platform/test_seams.h"
 #include "ui/my_mdi_child.h"
 
 #include <QObject>
@@ -21,6 +22,12 @@ MemoryUse MeasureMemory();
 // one child's image (tens of kilobytes) left behind in every cycle, or a few hundred bytes.
 // Prints both figures.
 void ExpectNoGrowth(const MemoryUse& before, const MemoryUse& after);
+
+// The windows, device contexts, bitmaps, brushes, palettes, timers and local blocks the
+// platform holds: the same counts of each, and a test failure naming those that differ.
+bool SameObjects(const TestSeams::LiveObjects& a, const TestSeams::LiveObjects& b);
+void ExpectSameObjects(const TestSeams::LiveObjects& now, const TestSeams::LiveObjects& before,
+                       const char* when);
 
 // The palette index of every pixel of the child's stored image, row by row (255 where a pixel
 // holds no palette index).

@@ -22,23 +22,6 @@ constexpr int ChildrenAtOnce = 50;
 constexpr int Cycles = 500 / VORTILUX_SOAK_DIVISOR;
 constexpr int Ticks = 10000 / VORTILUX_SOAK_DIVISOR;
 
-bool SameObjects(const TestSeams::LiveObjects& a, const TestSeams::LiveObjects& b) {
-    return a.Windows == b.Windows && a.DeviceContexts == b.DeviceContexts &&
-           a.Bitmaps == b.Bitmaps && a.Brushes == b.Brushes && a.Palettes == b.Palettes &&
-           a.Timers == b.Timers && a.LocalBlocks == b.LocalBlocks;
-}
-
-void ExpectSameObjects(const TestSeams::LiveObjects& now, const TestSeams::LiveObjects& before,
-                       const char* when) {
-    EXPECT_EQ(now.Windows, before.Windows) << when;
-    EXPECT_EQ(now.DeviceContexts, before.DeviceContexts) << when;
-    EXPECT_EQ(now.Bitmaps, before.Bitmaps) << when;
-    EXPECT_EQ(now.Brushes, before.Brushes) << when;
-    EXPECT_EQ(now.Palettes, before.Palettes) << when;
-    EXPECT_EQ(now.Timers, before.Timers) << when;
-    EXPECT_EQ(now.LocalBlocks, before.LocalBlocks) << when;
-}
-
 using SoakTest = UiTest;
 
 TEST_F(SoakTest, FiftyChildrenRenderedAtOnceAllGoWithCloseAll) {
@@ -72,6 +55,9 @@ TEST_F(SoakTest, FiftyChildrenRenderedAtOnceAllGoWithCloseAll) {
     EXPECT_EQ(held.DeviceContexts, before.DeviceContexts + ChildrenAtOnce);
     EXPECT_EQ(held.Palettes, before.Palettes + ChildrenAtOnce);
     EXPECT_EQ(held.LocalBlocks, before.LocalBlocks + ChildrenAtOnce);
+    // The measure sees what the children hold: at least their images.
+    const long imageKiB = open.front()->ImageWidth * open.front()->ImageHeight * 4 / 1024;
+    EXPECT_GE(memoryHeld.HeapKiB - memoryBefore.HeapKiB, ChildrenAtOnce * imageKiB);
     for (const TMyMDIChild* child : open) {
         SCOPED_TRACE(child->Title);
         EXPECT_EQ(child->Title, "Mag: 0.4");
