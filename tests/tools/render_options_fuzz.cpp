@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -121,12 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Check(parsed.Text.startsWith(QStringLiteral("vortilux-render: ")),
               "error without the program's name");
         Check(parsed.Text.size() > 17, "error says nothing");
-        // FIXME: the message quotes the argument it names as it is, so a line break typed
-        // into an argument breaks the message too; until the reader escapes what it quotes,
-        // only the breaks the message adds of its own are refused.
-        Check(parsed.Text.count(QLatin1Char('\n')) <=
-                  arguments.join(QString()).count(QLatin1Char('\n')),
-              "error of more than one line");
+        Check(std::none_of(parsed.Text.begin(), parsed.Text.end(),
+                           [](QChar c) { return c.category() == QChar::Other_Control; }),
+              "error with a control character (more than one line, or a terminal escape)");
         break;
     case ParsedOptions::Render: {
         CheckInRange(parsed.Options);

@@ -116,7 +116,9 @@ TEST_P(RenderOptionsBad, GiveOneLineNamingTheOption) {
     ASSERT_EQ(parsed.What, ParsedOptions::Error);
     const std::string message = parsed.Text.toStdString();
     EXPECT_NE(message.find(GetParam().Option), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    for (const char c : message) {
+        EXPECT_FALSE(c >= 0 && c < 0x20) << "a control character in: " << message;
+    }
 }
 
 const BadCase BadCases[] = {
@@ -159,6 +161,9 @@ const BadCase BadCases[] = {
     {{"--colour", "red"}, "colour"},
     {{"--size"}, "--size"},
     {{"picture.png"}, "picture.png"},
+    {{"--size", "a\nb"}, "--size"},
+    {{"--type", "mandel\r"}, "--type"},
+    {{"--colour\x1b[31m"}, "colour"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderOptionsBad, testing::ValuesIn(BadCases));

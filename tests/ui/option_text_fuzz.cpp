@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 
 void Check(bool condition, const char* what) {
     if (!condition) {
-        __builtin_printf("option_text fuzz: %s\n", what);
+        std::fprintf(stderr, "option_text fuzz: %s\n", what);
         std::abort();
     }
 }

@@ -63,6 +63,7 @@ void UiTest::TearDown() {
     EXPECT_EQ(left.Windows, Baseline.Windows) << "windows outlived the frame";
     EXPECT_EQ(left.DeviceContexts, Baseline.DeviceContexts) << "device contexts outlived it";
     EXPECT_EQ(left.Bitmaps, Baseline.Bitmaps) << "bitmaps outlived it";
+    EXPECT_EQ(left.Brushes, Baseline.Brushes) << "brushes outlived it";
     EXPECT_EQ(left.Palettes, Baseline.Palettes) << "palettes outlived it";
     EXPECT_EQ(left.Timers, Baseline.Timers) << "timers outlived it";
     EXPECT_EQ(left.LocalBlocks, Baseline.LocalBlocks) << "local memory blocks outlived it";

@@ -146,10 +146,24 @@ struct OptionSet {
                             QStringLiteral("Show this help and exit.")};
 };
 
+// Control characters of an echoed argument shown as escapes: a message stays one line and
+// sends nothing to the terminal but text.
+QString Printable(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 ParsedOptions Failure(const QString& message) {
     ParsedOptions parsed;
     parsed.What = ParsedOptions::Error;
-    parsed.Text = QStringLiteral("vortilux-render: ") + message;
+    parsed.Text = QStringLiteral("vortilux-render: ") + Printable(message);
     return parsed;
 }
 
