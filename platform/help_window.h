@@ -4,5 +4,6 @@
 
 #include <QWidget>
 
-// The help window while it is open, else null.
+// The page view of the help window while it is open, else null. Its window() is the help window
+// itself, with the toolbar above the page.
 QWidget* HelpWindowWidget();

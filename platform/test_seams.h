@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct ResourceScript;
 
@@ -23,6 +24,9 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 using WinHelpHandler =
     std::function<void(HWND window, const std::string& file, UINT command, DWORD data)>;
 void SetWinHelpHandler(WinHelpHandler handler);
+// The folders the real help window looks for its pages in, in order (empty: the installed
+// folder beside the program, then the build tree's).
+void SetHelpFolders(std::vector<std::string> folders);
 
 // While set, CreateCompatibleBitmap returns 0.
 void SetBitmapFailure(bool fail);
@@ -55,8 +59,8 @@ bool IsMenuItemChecked(HMENU menu, UINT commandId);
 
 // Dialogs, driven as a user would. Each acts at once and delivers the notifications the
 // real input gives (EN_KILLFOCUS when focus leaves an edit, CBN_SELCHANGE, BN_CLICKED).
-HWND ActiveModalDialog();  // the dialog a modal loop is running, or 0
-void TypeIntoControl(HWND dialog, int controlId, const std::string& text);  // replaces the text
+HWND ActiveModalDialog(); // the dialog a modal loop is running, or 0
+void TypeIntoControl(HWND dialog, int controlId, const std::string& text); // replaces the text
 void FocusControl(HWND dialog, int controlId);
 void ClickControl(HWND dialog, int controlId);
 void SelectComboItem(HWND dialog, int controlId, int index);
@@ -85,7 +89,7 @@ struct LiveObjects {
     int Brushes = 0;
     int Palettes = 0;
     int Timers = 0;
-    int LocalBlocks = 0;  // LocalAlloc blocks not yet freed
+    int LocalBlocks = 0; // LocalAlloc blocks not yet freed
 };
 LiveObjects CountLiveObjects();
 

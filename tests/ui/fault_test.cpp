@@ -10,6 +10,8 @@
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <algorithm>
 #include <array>
@@ -280,6 +282,33 @@ TEST_F(FaultTest, TheRealHelpWindowOpensFromTheMenuAndGoesWithTheFrame) {
     EXPECT_NE(CreateChild(), nullptr);
     Command(CM_CALCULATE);
     EXPECT_TRUE(MessageBoxes.empty());
+
+    ASSERT_TRUE(Close(Frame()));
+    EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
+}
+
+// An installation without its help document: Index says so in the help window, and the program
+// goes on.
+TEST_F(FaultTest, WithoutTheHelpDocumentIndexSaysSoAndTheProgramGoesOn) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    TestSeams::SetWinHelpHandler({});
+    TestSeams::SetHelpFolders({empty.path().toStdString()});
+    Command(CM_HELPINDEX);
+    TestSeams::SetHelpFolders({});
+    auto* help = qobject_cast<QTextBrowser*>(HelpWindowWidget());
+    ASSERT_NE(help, nullptr) << "no help window";
+    EXPECT_TRUE(help->window()->isVisible());
+    const std::string page = help->toPlainText().toStdString();
+    EXPECT_NE(page.find("\"vorthelp.html\" could not be found"), std::string::npos) << page;
+    EXPECT_NE(page.find(QDir::toNativeSeparators(empty.path()).toStdString()), std::string::npos)
+        << page;
+
+    TMyMDIChild* added = CreateChild();
+    ASSERT_NE(added, nullptr);
+    Command(CM_CALCULATE);
+    EXPECT_TRUE(MessageBoxes.empty());
+    EXPECT_TRUE(StoredIndices(*added) == EngineIndices(*added));
 
     ASSERT_TRUE(Close(Frame()));
     EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
