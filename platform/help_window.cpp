@@ -41,6 +41,8 @@ QStringList HelpFolders() {
 #ifdef VORTILUX_BUILD_HELP_DIR
     folders << QStringLiteral(VORTILUX_BUILD_HELP_DIR);
 #endif
+    // Run from the build tree, both are the same folder.
+    folders.removeDuplicates();
     return folders;
 }
 
