@@ -56,14 +56,11 @@ public:
 
 int TProbeDialog::Deleted = 0;
 
-class DialogTest : public WindowTest {
+class DialogTest : public OneChildTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
         TProbeDialog::Deleted = 0;
-        ASSERT_NE(MakeFrame(), nullptr);
-        Child = AddChild();
-        ASSERT_NE(Child, nullptr);
+        OneChildTest::SetUp();
     }
     // Runs a modal probe dialog with this action inside its loop; its result.
     int RunModal(std::function<void(HWND, TProbeDialog&)> action) {
@@ -74,8 +71,6 @@ protected:
     static QWidget* Widget(HWND dialog, int id) {
         return LookupWindow(GetDlgItem(dialog, id))->Outer;
     }
-
-    TProbeChild* Child = nullptr;
 };
 
 TEST_F(DialogTest, TheTemplateIsLaidOutInDialogUnitsOfItsFont) {

@@ -11,20 +11,14 @@
 
 namespace {
 
-class HighDpiTest : public WindowTest {
+class HighDpiTest : public OneChildTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeFrame(), nullptr);
-        Child = AddChild();
-        ASSERT_NE(Child, nullptr);
-        Presenter = LookupWindow(Child->HWindow)->Presenter;
-        ASSERT_EQ(Presenter->devicePixelRatioF(), 2.0)
+        OneChildTest::SetUp();
+        ASSERT_EQ(Presenter()->devicePixelRatioF(), 2.0)
             << "run with QT_SCALE_FACTOR=2 (the test's environment in CTest)";
         Log().clear();
     }
-    TProbeChild* Child = nullptr;
-    QWidget* Presenter = nullptr;
 };
 
 TEST_F(HighDpiTest, AChildsSizeIsScaledFromA96DpiScreen) {
@@ -38,8 +32,8 @@ TEST_F(HighDpiTest, AChildsSizeIsScaledFromA96DpiScreen) {
 TEST_F(HighDpiTest, TheSurfaceAndTheClientRectangleCountDevicePixels) {
     RECT client{};
     GetClientRect(Child->HWindow, &client);
-    EXPECT_EQ(client.right, Presenter->width() * 2);
-    EXPECT_EQ(client.bottom, Presenter->height() * 2);
+    EXPECT_EQ(client.right, Presenter()->width() * 2);
+    EXPECT_EQ(client.bottom, Presenter()->height() * 2);
     const DeviceSurface* surface = WindowSurface(Child->HWindow);
     EXPECT_EQ(surface->Width, client.right);
     EXPECT_EQ(surface->Height, client.bottom);

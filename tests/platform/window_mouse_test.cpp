@@ -10,16 +10,12 @@
 
 namespace {
 
-class MouseTest : public WindowTest {
+class MouseTest : public OneChildTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeFrame(), nullptr);
-        Child = AddChild();
-        ASSERT_NE(Child, nullptr);
+        OneChildTest::SetUp();
         Log().clear();
     }
-    TProbeChild* Child = nullptr;
 };
 
 struct PositionCase {

@@ -10,35 +10,17 @@
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++Paints;
-        }
-        return false;
-    }
-};
-
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class PaintTest : public WindowTest {
+class PaintTest : public OneChildTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeFrame(), nullptr);
-        Child = AddChild();
-        ASSERT_NE(Child, nullptr);
+        OneChildTest::SetUp();
         GetClientRect(Child->HWindow, &Client);
     }
-    QWidget* Presenter() const { return LookupWindow(Child->HWindow)->Presenter; }
 
-    TProbeChild* Child = nullptr;
     RECT Client{};
 };
 

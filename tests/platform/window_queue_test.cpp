@@ -31,30 +31,12 @@ bool PeekForKeys(int milliseconds, MSG* found = nullptr) {
     return false;
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++Paints;
-        }
-        return false;
-    }
-};
-
-class QueueTest : public WindowTest {
+class QueueTest : public OneChildTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeFrame(), nullptr);
-        Child = AddChild();
-        ASSERT_NE(Child, nullptr);
+        OneChildTest::SetUp();
         Log().clear();
     }
-    QWidget* Presenter() const { return LookupWindow(Child->HWindow)->Presenter; }
     // Runs the child's command with this work inside, then the queue.
     void RunWork(std::function<void(TProbeChild&)> work) {
         Child->Work = std::move(work);
@@ -69,8 +51,6 @@ protected:
             Pump();
         }
     }
-
-    TProbeChild* Child = nullptr;
 };
 
 // A key comes in while the handler works: from the keyboard or posted by a test.

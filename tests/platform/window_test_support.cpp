@@ -2,7 +2,10 @@
 
 #include "platform/device_surface.h"
 #include "platform/system_colors.h"
+#include "platform/window_record.h"
 #include "platform/window_styles.h"
+
+#include <QEvent>
 
 namespace {
 
@@ -239,4 +242,22 @@ TProbeChild* WindowTest::AddChild(const char* title) {
         TestApplication().MakeWindow(new TProbeChild(frame, name.c_str())));
     Pump();
     return child;
+}
+
+void OneChildTest::SetUp() {
+    WindowTest::SetUp();
+    ASSERT_NE(MakeFrame(), nullptr);
+    Child = AddChild();
+    ASSERT_NE(Child, nullptr);
+}
+
+QWidget* OneChildTest::Presenter() const {
+    return LookupWindow(Child->HWindow)->Presenter;
+}
+
+bool PaintCounter::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        ++Paints;
+    }
+    return false;
 }

@@ -8,6 +8,8 @@
 #include "platform/resource_script.h"
 #include "platform/test_seams.h"
 
+#include <QObject>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -80,10 +82,30 @@ protected:
         std::string Caption;
         UINT Type;
     };
+
     std::vector<MessageBoxCall> MessageBoxes;
 
     TObjectRef<TProbeFrame> Frame;
 
 private:
     TestSeams::LiveObjects Baseline;
+};
+
+// A frame with one probe child: where most tests of a window start.
+class OneChildTest : public WindowTest {
+protected:
+    void SetUp() override;
+    // The widget that shows the child's client area.
+    QWidget* Presenter() const;
+
+    TProbeChild* Child = nullptr;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
