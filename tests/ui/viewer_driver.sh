@@ -14,14 +14,20 @@ viewer_visible_windows() {
     xdotool search --onlyvisible --name '' 2>/dev/null | sort
 }
 
+# Polled rather than one `xdotool search --sync`: a search gives up at once on an X error, as
+# when a menu closes while it looks at the windows.
 viewer_wait_window() {
-    local regex=$1 seconds=$2 id
-    id=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "$regex" 2>/dev/null | head -n 1)
-    if [ -z "$id" ]; then
-        echo "no visible window named '$regex' within $seconds s" >&2
-        return 1
-    fi
-    echo "$id"
+    local regex=$1 seconds=$2 id _
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "no visible window named '$regex' within $seconds s" >&2
+    return 1
 }
 
 viewer_wait_gone() {
