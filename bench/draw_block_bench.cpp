@@ -61,13 +61,13 @@ const BenchView Views[] = {
 };
 
 RenderContext ContextFor(const BenchView& v) {
-    RenderContext context;
-    context.Point.LeftX = v.LeftX;
-    context.Point.TopY = v.TopY;
-    context.Point.PixelsPerUnit = PixelsPerUnitFor(Height, v.YExtent);
-    context.Point.Formula.MaxIterations = v.MaxIterations;
-    context.EdgeDivisor = static_cast<int16_t>(1 << v.Accuracy);
-    return context;
+    FractalParams view;
+    view.MaxIterations = v.MaxIterations;
+    view.LeftX = v.LeftX;
+    view.TopY = v.TopY;
+    view.YExtent = v.YExtent;
+    view.Accuracy = v.Accuracy;
+    return RenderContextFor(view, Height);
 }
 
 int AllThreads() {

@@ -25,13 +25,13 @@ constexpr int16_t Height = 1080;
 
 // The seahorse valley at 5000 iterations, Accuracy 3.
 RenderContext BoundaryView() {
-    RenderContext context;
-    context.Point.LeftX = -0.7463;
-    context.Point.TopY = 0.1102;
-    context.Point.PixelsPerUnit = PixelsPerUnitFor(Height, 0.005);
-    context.Point.Formula = {0, 5000, FunctionTable[0]};
-    context.EdgeDivisor = 1 << 3;
-    return context;
+    FractalParams view;
+    view.MaxIterations = 5000;
+    view.LeftX = -0.7463;
+    view.TopY = 0.1102;
+    view.YExtent = 0.005;
+    view.Accuracy = 3;
+    return RenderContextFor(view, Height);
 }
 
 // The plainest sink: an index per pixel, and no key ever waits.

@@ -16,6 +16,21 @@ struct RenderContext {
     int16_t CalcAllPoints = 0; // non-zero: every edge point is sampled
 };
 
+// The context of a rendering of view on a client area clientHeight pixels high: the scale is
+// clientHeight / YExtent, the edge divisor 1 << Accuracy. Magnification is not read.
+inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight) {
+    RenderContext context;
+    context.Point.LeftX = view.LeftX;
+    context.Point.TopY = view.TopY;
+    context.Point.PixelsPerUnit = PixelsPerUnitFor(clientHeight, view.YExtent);
+    context.Point.Formula.FractalType = view.FractalType;
+    context.Point.Formula.MaxIterations = view.MaxIterations;
+    context.Point.Formula.Function = FunctionTable[view.FunctionIndex];
+    context.EdgeDivisor = static_cast<int16_t>(1 << view.Accuracy);
+    context.CalcAllPoints = view.CalcAllPoints;
+    return context;
+}
+
 // A sink has:
 //   void PlotPoint(int16_t x, int16_t y, uint16_t colorIndex);
 //   void FillBlock(int16_t left, int16_t top, int16_t right, int16_t bottom,

@@ -78,16 +78,16 @@ inline void PrintTo(const View& v, std::ostream* os) {
 }
 
 inline RenderContext ContextFor(const View& v) {
-    RenderContext context;
-    context.Point.LeftX = v.LeftX;
-    context.Point.TopY = v.TopY;
-    context.Point.PixelsPerUnit = PixelsPerUnitFor(v.Height, v.YExtent);
-    context.Point.Formula.FractalType = v.FractalType;
-    context.Point.Formula.MaxIterations = v.MaxIterations;
-    context.Point.Formula.Function = FunctionTable[v.FunctionIndex];
-    context.EdgeDivisor = static_cast<int16_t>(1 << v.Accuracy);
-    context.CalcAllPoints = v.CalcAllPoints;
-    return context;
+    FractalParams view;
+    view.MaxIterations = v.MaxIterations;
+    view.LeftX = v.LeftX;
+    view.TopY = v.TopY;
+    view.YExtent = v.YExtent;
+    view.Accuracy = v.Accuracy;
+    view.CalcAllPoints = v.CalcAllPoints;
+    view.FunctionIndex = v.FunctionIndex;
+    view.FractalType = v.FractalType;
+    return RenderContextFor(view, v.Height);
 }
 
 // Every formula type and edge sampling, shapes that stress the split (narrow, odd, one pixel

@@ -18,16 +18,16 @@
 namespace {
 
 RenderContext ContextFor(const RenderOptions& o) {
-    RenderContext context;
-    context.Point.LeftX = o.LeftX;
-    context.Point.TopY = o.TopY;
-    context.Point.PixelsPerUnit = PixelsPerUnitFor(o.Height, o.YExtent);
-    context.Point.Formula.FractalType = o.FractalType;
-    context.Point.Formula.MaxIterations = o.MaxIterations;
-    context.Point.Formula.Function = FunctionTable[o.FunctionIndex];
-    context.EdgeDivisor = static_cast<int16_t>(1 << o.Accuracy);
-    context.CalcAllPoints = o.CalcAllPoints;
-    return context;
+    FractalParams view;
+    view.MaxIterations = o.MaxIterations;
+    view.LeftX = o.LeftX;
+    view.TopY = o.TopY;
+    view.YExtent = o.YExtent;
+    view.Accuracy = o.Accuracy;
+    view.CalcAllPoints = o.CalcAllPoints;
+    view.FunctionIndex = o.FunctionIndex;
+    view.FractalType = o.FractalType;
+    return RenderContextFor(view, o.Height);
 }
 
 std::array<PALETTEENTRY, FractalPaletteSize> PaletteFor(const RenderOptions& o) {
