@@ -302,7 +302,9 @@ TEST_F(CalculateTest, APendingSelectionBecomesTheViewAndItsBoxIsRemoved) {
 }
 
 // The Options dialog changes the view after a selection is drawn; the selection still wins
-// at the next Calculate, while the dialog's iteration limit and formula stay.
+// at the next Calculate, while the dialog's iteration limit and formula stay. The dialog left
+// its own view in the last-used settings: the rendering puts the one it renders there, and a
+// child made afterwards starts from it.
 TEST_F(CalculateTest, APendingSelectionReplacesAViewSetInTheOptionsDialog) {
     Drag(40, 30, 120, 90);
     const double left = Child->LeftX;
@@ -335,6 +337,20 @@ TEST_F(CalculateTest, APendingSelectionReplacesAViewSetInTheOptionsDialog) {
     EXPECT_EQ(Child->MaxIterations, 250);
     EXPECT_EQ(Child->FractalType, 1);
     ExpectImageOf(Child, RequestFor(*Child));
+    EXPECT_EQ(DefaultParams.LeftX, left);
+    EXPECT_EQ(DefaultParams.TopY, top);
+    EXPECT_EQ(DefaultParams.YExtent, extent);
+
+    TMyMDIChild* next = CreateChild();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->LeftX, left);
+    EXPECT_EQ(next->TopY, top);
+    EXPECT_EQ(next->YExtent, extent);
+    EXPECT_EQ(next->Magnification, 1 / extent);
+    EXPECT_EQ(next->ImageView.LeftX, left);
+    EXPECT_EQ(next->ImageView.TopY, top);
+    EXPECT_EQ(next->ImageView.YExtent, extent);
+    EXPECT_EQ(next->MaxIterations, 250);
 }
 
 TEST_F(CalculateTest, WithoutABitmapItSaysSoOnceAndLeavesNoImage) {
