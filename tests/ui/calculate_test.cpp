@@ -532,6 +532,24 @@ TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     }
 }
 
+// The formula types that apply a complex function render with the child's own function, not
+// with one an earlier rendering left behind.
+TEST_F(CalculateTest, TheFunctionTypesRenderWithTheChildsFunction) {
+    struct Case {
+        int16_t FractalType;
+        int16_t FunctionIndex;
+    };
+    for (const Case& c : {Case{2, 11}, Case{4, 10}, Case{5, 3}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.FractalType << ", function " << c.FunctionIndex);
+        Child->FractalType = c.FractalType;
+        Child->FunctionIndex = c.FunctionIndex;
+        Command(CM_CALCULATE);
+        EXPECT_EQ(CurrentFunction, FunctionTable[c.FunctionIndex]);
+        ExpectImageOf(Child, RequestFor(*Child));
+    }
+}
+
 TEST_F(CalculateTest, AChildWithoutAPaletteStillRenders) {
     TestSeams::SetLocalAllocFailure(true);
     TMyMDIChild* bare = CreateChild();
