@@ -97,12 +97,16 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     TMyMDIChild* faulty = CreateChild();
     ASSERT_NE(faulty, nullptr);
     const TObjectRef<TMyMDIChild> faultyRef = faulty;
+    bool cycling = false;
     for (UINT command : ChildCommands) {
         SCOPED_TRACE(::testing::Message() << "command " << command);
         Command(command);
         ASSERT_EQ(faultyRef.Get(), faulty) << "the child went";
         EXPECT_EQ(faulty->WindowDC, nullptr) << "the window's device context was kept";
-        EXPECT_TRUE(c.Cycles || faulty->CycleTimer == 0);
+        if (command == CM_CYCLE || command == CM_STOPCYCLE) {
+            cycling = command == CM_CYCLE && c.Cycles;
+        }
+        EXPECT_EQ(faulty->CycleTimer != 0, cycling);
     }
     Activate(Child);
     Activate(faulty);
