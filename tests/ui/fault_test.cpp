@@ -120,9 +120,12 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     }
     EXPECT_EQ(faulty->ImageBitmap != nullptr, c.Renders);
     EXPECT_EQ(faulty->MemoryDC != nullptr, c.Renders);
+    // The start view, and the last accuracy command of the list samples every edge point.
+    FractalParams view;
+    view.CalcAllPoints = 1;
     if (c.Renders) {
-        EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
-        EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+        EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
+        EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
     }
     // The other child saw none of it.
     EXPECT_TRUE(Colours(*Child) == StartGradient());
@@ -133,8 +136,8 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     Command(CM_STOPCYCLE);
     Command(CM_CALCULATE);
     ASSERT_NE(faulty->ImageBitmap, nullptr);
-    EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
-    EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+    EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
+    EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
     Command(CM_CYCLE);
     EXPECT_EQ(faulty->CycleTimer != 0, c.Recovers);
     EXPECT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
@@ -165,7 +168,7 @@ TEST_F(FaultTest, AWindowTooLargeForItsImageRendersOnceItIsSmaller) {
     EXPECT_EQ(MessageBoxes.size(), 1u);
     ASSERT_NE(Child->ImageBitmap, nullptr);
     EXPECT_EQ(Child->ImageWidth, 199);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, {199, 150}));
 }
 
 // Faults mixed into many cycles of making, cycling, rendering and closing a child: every
@@ -232,8 +235,8 @@ TEST_F(MissingDialogTest, WithoutTheStopDialogTheRenderingRunsAllTheSame) {
     EXPECT_EQ(MessageBoxes[0].Caption, "Vortilux");
     EXPECT_EQ(Child->StopDialog.Get(), nullptr);
     ASSERT_NE(Child->ImageBitmap, nullptr);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
-    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
+    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
     const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
     EXPECT_EQ(after.Windows, before.Windows) << "a window of the failed dialog stayed";
     EXPECT_EQ(after.Bitmaps, before.Bitmaps + 1);
@@ -241,7 +244,7 @@ TEST_F(MissingDialogTest, WithoutTheStopDialogTheRenderingRunsAllTheSame) {
     TestSeams::UseResourceScript(nullptr);
     Command(CM_CALCULATE);
     EXPECT_EQ(MessageBoxes.size(), 1u);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
 }
 
 // The platform says so in its own box; the child keeps its settings and the last-used
@@ -266,7 +269,12 @@ TEST_F(MissingDialogTest, WithoutTheOptionsDialogTheChildKeepsItsSettings) {
     EXPECT_EQ(DefaultParams.LeftX, -0.75);
     EXPECT_EQ(DefaultParams.FractalType, 3);
     Command(CM_CALCULATE);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    FractalParams view;
+    view.MaxIterations = 250;
+    view.LeftX = -0.75;
+    view.YExtent = 1.25;
+    view.FractalType = 3;
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(view, ClientSize(*Child)));
 }
 
 // The help window itself, with no recorder in the way: the frame's commands open it and the
@@ -312,7 +320,7 @@ TEST_F(FaultTest, WithoutTheHelpDocumentIndexSaysSoAndTheProgramGoesOn) {
     ASSERT_NE(added, nullptr);
     Command(CM_CALCULATE);
     EXPECT_TRUE(MessageBoxes.empty());
-    EXPECT_TRUE(StoredIndices(*added) == EngineIndices(*added));
+    EXPECT_TRUE(StoredIndices(*added) == EngineIndices(FractalParams{}, ClientSize(*added)));
 
     ASSERT_TRUE(Close(Frame()));
     EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
