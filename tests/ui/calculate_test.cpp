@@ -486,8 +486,6 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
     EXPECT_TRUE(Surface(Child) == partial) << "the partial image does not repaint";
 }
 
-// A boundary view, where the edge sampling changes the image: all points differ from level 1,
-// and so do most levels from the one before.
 // The box goes while the button is still down: the mouse must not stay captured by a drag
 // that has nothing left to end, or another window would never hear its own press.
 TEST_F(CalculateTest, ACalculateDuringADragLetsTheMouseGo) {
@@ -513,6 +511,10 @@ TEST_F(CalculateTest, ACalculateDuringADragLetsTheMouseGo) {
     Release(280, 230, other);
 }
 
+// A boundary view, where the edge sampling changes the image: sampling every point gives
+// another image than level 1, and levels 2, 3 and 5 each another than the level before (level
+// 4 draws what 3 does at this size). So an accuracy that never reached the rendering would show
+// even where the batch renderer lost it too.
 TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     Child->LeftX = -0.7463;
     Child->TopY = 0.1102;
@@ -521,14 +523,22 @@ TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     struct Case {
         UINT Command;
         int16_t EdgeDivisor;
+        int DiffersFrom; // the case whose image this one's differs from, or -1
     };
-    for (const Case& c : {Case{CM_ACCURACY1, 2}, Case{CM_CALCALLPOINTS, 2}, Case{CM_ACCURACY2, 4},
-                          Case{CM_ACCURACY3, 8}, Case{CM_ACCURACY4, 16}, Case{CM_ACCURACY5, 32}}) {
+    const Case cases[] = {{CM_ACCURACY1, 2, -1}, {CM_CALCALLPOINTS, 2, 0}, {CM_ACCURACY2, 4, 0},
+                          {CM_ACCURACY3, 8, 2},  {CM_ACCURACY4, 16, -1},   {CM_ACCURACY5, 32, 4}};
+    std::vector<std::vector<COLORREF>> images;
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "command " << c.Command);
         Command(c.Command);
         Command(CM_CALCULATE);
         EXPECT_EQ(Child->EdgeDivisor, c.EdgeDivisor);
         ExpectImageOf(Child, RequestFor(*Child));
+        images.push_back(StoredImage(Child));
+        if (c.DiffersFrom >= 0) {
+            EXPECT_FALSE(images.back() == images[c.DiffersFrom])
+                << "the same image as command " << cases[c.DiffersFrom].Command;
+        }
     }
 }
 
