@@ -15,6 +15,9 @@ here=$(dirname "$0")
 installed=$1 bindir=$2 datadir=$3 close_window=$4
 work=$(mktemp -d)
 viewer_pid=
+# Every wait below ends as soon as the state it waits for holds; this bound, in seconds, is only
+# how long a program that never gets there is given, and leaves room for a loaded machine.
+patience=60
 
 cleanup() {
     if [ -n "$viewer_pid" ]; then
@@ -56,7 +59,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 "$viewer" >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer_pid=$!
 
-frame=$(viewer_wait_window '^Vortilux$' 20) || fail "the frame did not appear"
+frame=$(viewer_wait_window '^Vortilux$' "$patience") || fail "the frame did not appear"
 viewer_geometry "$frame" || fail "no geometry for the frame"
 fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
 if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt 1024 ] || [ $((fy + fh)) -gt 768 ]; then
@@ -80,7 +83,7 @@ client_rect() {
 }
 # Wait for the first paint: the frame's first screens may still be empty.
 rect=
-for _ in $(seq 50); do
+for _ in $(seq $((patience * 5))); do
     read -r area cw ch cx cy <<<"$(client_rect)"
     if [ -n "${area:-}" ] && [ "$cw" -ge 50 ] && [ "$ch" -ge 50 ]; then
         rect=yes
@@ -96,22 +99,28 @@ echo "end-to-end test: frame ${fw}x${fh}+${fx}+${fy}, child client area ${cw}x${
 "$render" --size "${cw}x${ch}" -o "$work/expected.png" >"$work/render.log" 2>&1 ||
     fail "vortilux-render failed: $(cat "$work/render.log")"
 
+# Until the child's client area shows the expected image; differing holds the number of pixels
+# that differed at the last look.
+wait_for_the_expected_image() {
+    local _
+    for _ in $(seq $((patience * 5))); do
+        import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
+        differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
+        [ "$differing" = 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # The menu bar's first title, "Mandelbrot", starts near the frame's left edge.
 menu_x=$((fx + 30)) menu_y=$((fy + 9))
-popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open"
+popup=$(viewer_open_popup "$menu_x" "$menu_y" "$patience") || fail "the Mandelbrot menu did not open"
 viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
 # Two items of one height: "Calculate" is the upper half.
 viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h / 4)) || fail "cannot click Calculate"
 
 # The rendering grows on screen; it is done when the client area shows the expected image.
-differing=
-for _ in $(seq 100); do
-    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
-    differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
-    [ "$differing" = 0 ] && break
-    sleep 0.2
-done
-if [ "$differing" != 0 ]; then
+if ! wait_for_the_expected_image; then
     cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-shown.png"
     cp "$work/expected.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-expected.png"
     fail "after Calculate $differing of $((cw * ch)) pixels of the child differ from vortilux-render" \
@@ -120,10 +129,10 @@ fi
 echo "end-to-end test: Calculate shows every pixel as vortilux-render draws it"
 
 # "Set Type..." is the lower item; the Options dialog opens over the child, inside the frame.
-popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open again"
+popup=$(viewer_open_popup "$menu_x" "$menu_y" "$patience") || fail "the Mandelbrot menu did not open again"
 viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
 viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
-options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open"
+options=$(viewer_wait_window '^Options$' "$patience") || fail "the Options dialog did not open"
 viewer_geometry "$options" || fail "no geometry for the Options dialog"
 if [ "$geom_x" -lt "$fx" ] || [ "$geom_y" -lt "$fy" ] ||
     [ $((geom_x + geom_w)) -gt $((fx + fw)) ] || [ $((geom_y + geom_h)) -gt $((fy + fh)) ]; then
@@ -132,26 +141,32 @@ fi
 # Cancel sits at 225, 105 in the dialog's 260 x 126 units and is 30 x 14 of them.
 viewer_click $((geom_x + geom_w * 240 / 260)) $((geom_y + geom_h * 112 / 126)) ||
     fail "cannot click Cancel"
-viewer_wait_gone "$options" 10 || fail "Cancel did not close the Options dialog"
-import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
-differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
-[ "$differing" = 0 ] || fail "after the cancelled Options dialog $differing pixels of the child changed"
+viewer_wait_gone "$options" "$patience" || fail "Cancel did not close the Options dialog"
+# What the dialog covered is painted again from the stored image once the program has seen it
+# go; a Cancel that changed the image never gets back to it.
+wait_for_the_expected_image ||
+    fail "after the cancelled Options dialog $differing pixels of the child changed"
 echo "end-to-end test: the Options dialog opened inside the frame and Cancel closed it"
 
 # "Help" sits at the right end of the menu bar; its items are chosen by their letters.
 help_x=$((fx + fw - 20))
-viewer_open_popup "$help_x" "$menu_y" 5 >/dev/null || fail "the Help menu did not open"
+# A key goes to the window with the focus, which the click on the menu bar gives the frame.
+viewer_open_popup "$help_x" "$menu_y" "$patience" >/dev/null || fail "the Help menu did not open"
+viewer_wait_focus "$frame" "$patience" || fail "the frame has no keyboard focus for the Help menu"
 xdotool key a
-about=$(viewer_wait_window '^About$' 10) || fail "About did not open its box"
+about=$(viewer_wait_window '^About$' "$patience") || fail "About did not open its box"
+viewer_wait_focus "$about" "$patience" || fail "the About box did not get the keyboard focus"
 xdotool key Return
-viewer_wait_gone "$about" 10 || fail "the About box did not close"
+viewer_wait_gone "$about" "$patience" || fail "the About box did not close"
 echo "end-to-end test: About opened its box and OK closed it"
 
-viewer_open_popup "$help_x" "$menu_y" 5 >/dev/null || fail "the Help menu did not open again"
+viewer_open_popup "$help_x" "$menu_y" "$patience" >/dev/null ||
+    fail "the Help menu did not open again"
+viewer_wait_focus "$frame" "$patience" || fail "the frame has no keyboard focus for the Help menu"
 xdotool key i
-help=$(viewer_wait_window '^Vortilux Help$' 10) || fail "Index did not open the help window"
+help=$(viewer_wait_window '^Vortilux Help$' "$patience") || fail "Index did not open the help window"
 magenta=0
-for _ in $(seq 50); do
+for _ in $(seq $((patience * 5))); do
     import -window "$help" "$work/help.png" 2>/dev/null
     magenta=$(convert "$work/help.png" -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
         -format '%[fx:int(mean*100)]' info: 2>/dev/null)
@@ -162,7 +177,7 @@ done
     fail "the help window does not show the installed contents page (${magenta:-0}% of it is its colour)"
 echo "end-to-end test: Index showed the contents page installed beside the program"
 
-viewer_close "$close_window" "$frame" "$viewer_pid" 10 || fail "the frame did not close"
+viewer_close "$close_window" "$frame" "$viewer_pid" "$patience" || fail "the frame did not close"
 viewer_pid=
 [ "$viewer_status" -eq 0 ] || fail "the viewer ended with status $viewer_status"
 

@@ -4,6 +4,7 @@
 #
 #   viewer_wait_window REGEX SECONDS     id of the first visible window so named (case-insensitive)
 #   viewer_wait_gone ID SECONDS          until that window is unmapped or destroyed
+#   viewer_wait_focus ID SECONDS         until that window holds the keyboard focus
 #   viewer_geometry ID                   sets geom_x, geom_y, geom_w, geom_h (root coordinates)
 #   viewer_open_popup X Y SECONDS        clicks at X, Y (a menu bar title); id of the popup it opens
 #   viewer_click X Y                     moves the pointer there and clicks the left button
@@ -37,6 +38,18 @@ viewer_wait_gone() {
         sleep 0.1
     done
     echo "window $id still shown after $seconds s" >&2
+    return 1
+}
+
+# A key sent before the window that is to read it holds the focus goes elsewhere: a box shown
+# without a window manager takes the focus only when the program gets round to it.
+viewer_wait_focus() {
+    local id=$1 seconds=$2 _
+    for _ in $(seq $((seconds * 10))); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+        sleep 0.1
+    done
+    echo "window $id did not get the keyboard focus within $seconds s" >&2
     return 1
 }
 
