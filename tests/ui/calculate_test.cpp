@@ -222,29 +222,56 @@ TEST_F(CalculateTest, OnANewChildRendersTheStartViewIntoTheStoredImageAndTheWind
     ExpectImageOf(Child, RequestFor(*Child));
 }
 
+// Whatever covers the image on the window, a fill of another colour or palette indices of its
+// own, a repaint restores every pixel from the stored image, the right column and the bottom
+// row too.
 TEST_F(CalculateTest, ARepaintRestoresEveryPixelOfTheImage) {
     Command(CM_CALCULATE);
+    ASSERT_NE(Child->MemoryDC, nullptr);
+    ASSERT_EQ(Child->ImageWidth, Width);
+    ASSERT_EQ(Child->ImageHeight, Height);
     const std::vector<COLORREF> image = Surface(Child);
-    HDC dc = GetDC(Child->HWindow);
-    RECT all;
-    SetRect(&all, 0, 0, Width, Height);
-    HBRUSH other = CreateSolidBrush(RGB(1, 2, 3));
-    FillRect(dc, &all, other);
-    DeleteObject(other);
-    ReleaseDC(Child->HWindow, dc);
-    ASSERT_NE(Surface(Child), image);
+    struct Overdraw {
+        const char* Name;
+        void (*Draw)(HDC dc);
+    };
+    const Overdraw overdraws[] = {
+        {"a fill",
+         [](HDC dc) {
+             RECT all;
+             SetRect(&all, 0, 0, Width, Height);
+             HBRUSH other = CreateSolidBrush(RGB(1, 2, 3));
+             FillRect(dc, &all, other);
+             DeleteObject(other);
+         }},
+        {"palette indices",
+         [](HDC dc) {
+             for (int y = 0; y < Height; ++y) {
+                 for (int x = 0; x < Width; ++x) {
+                     SetPixel(dc, x, y, PALETTEINDEX(static_cast<WORD>((x * 7 + y * 3) % 129)));
+                 }
+             }
+         }},
+    };
+    for (const Overdraw& overdraw : overdraws) {
+        SCOPED_TRACE(overdraw.Name);
+        HDC dc = GetDC(Child->HWindow);
+        overdraw.Draw(dc);
+        ReleaseDC(Child->HWindow, dc);
+        ASSERT_NE(Surface(Child), image);
 
-    Repaint(Child);
-    const std::vector<COLORREF> repainted = Surface(Child);
-    EXPECT_TRUE(repainted == image);
-    EXPECT_EQ(repainted.back(), image.back()) << "the bottom right pixel";
-    for (int y = 0; y < Height; ++y) {
-        EXPECT_EQ(repainted[y * Width + Width - 1], image[y * Width + Width - 1])
-            << "right column, row " << y;
-    }
-    for (int x = 0; x < Width; ++x) {
-        EXPECT_EQ(repainted[(Height - 1) * Width + x], image[(Height - 1) * Width + x])
-            << "bottom row, column " << x;
+        Repaint(Child);
+        const std::vector<COLORREF> repainted = Surface(Child);
+        EXPECT_TRUE(repainted == image);
+        EXPECT_EQ(repainted.back(), image.back()) << "the bottom right pixel";
+        for (int y = 0; y < Height; ++y) {
+            EXPECT_EQ(repainted[y * Width + Width - 1], image[y * Width + Width - 1])
+                << "right column, row " << y;
+        }
+        for (int x = 0; x < Width; ++x) {
+            EXPECT_EQ(repainted[(Height - 1) * Width + x], image[(Height - 1) * Width + x])
+                << "bottom row, column " << x;
+        }
     }
 }
 
@@ -558,19 +585,6 @@ TEST_F(CalculateTest, TheFunctionTypesRenderWithTheChildsFunction) {
         EXPECT_EQ(CurrentFunction, FunctionTable[c.FunctionIndex]);
         ExpectImageOf(Child, RequestFor(*Child));
     }
-}
-
-TEST_F(CalculateTest, AChildWithoutAPaletteStillRenders) {
-    TestSeams::SetLocalAllocFailure(true);
-    TMyMDIChild* bare = CreateChild();
-    TestSeams::SetLocalAllocFailure(false);
-    ASSERT_NE(bare, nullptr);
-    ASSERT_EQ(bare->PaletteHandle, nullptr);
-    SetClientSize(bare, 90, 70);
-
-    Command(CM_CALCULATE);
-    EXPECT_EQ(bare->Title, "Mag: 0.4");
-    ExpectImageOf(bare, RequestFor(*bare));
 }
 
 TEST_F(CalculateTest, AHundredCalculatesLeaveNoStopDialogsBehind) {

@@ -72,10 +72,23 @@ void Arm(Fault fault, bool on) {
 struct FaultCase {
     const char* Name;
     Fault Kind;
-    bool Renders;  // Calculate makes an image while the fault lasts
-    bool Cycles;   // Cycle starts a timer while the fault lasts
-    bool Recovers; // once the call succeeds again, Cycle starts a timer
+    bool HasPalette; // the child made while the fault lasts has a palette
+    bool Renders;    // Calculate makes an image while the fault lasts
+    bool Cycles;     // Cycle starts a timer while the fault lasts
+    bool Recovers;   // once the call succeeds again, Cycle starts a timer
 };
+
+// The accuracy level an accuracy command sets, or 0 for another command.
+int16_t AccuracyOf(UINT command) {
+    constexpr UINT Levels[] = {CM_ACCURACY1, CM_ACCURACY2, CM_ACCURACY3, CM_ACCURACY4,
+                               CM_ACCURACY5};
+    for (int16_t level = 1; level <= 5; ++level) {
+        if (command == Levels[level - 1]) {
+            return level;
+        }
+    }
+    return 0;
+}
 
 class FaultTest : public ChildDriverTest {
 protected:
@@ -96,6 +109,11 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     Arm(c.Kind, true);
     TMyMDIChild* faulty = CreateChild();
     ASSERT_NE(faulty, nullptr);
+    EXPECT_TRUE(IsWindow(faulty->HWindow));
+    EXPECT_EQ(faulty->PaletteBlock != nullptr, c.HasPalette);
+    EXPECT_EQ(faulty->PaletteHandle != nullptr, c.HasPalette);
+    EXPECT_EQ(TestSeams::CountLiveObjects().Palettes, before.Palettes + (c.HasPalette ? 1 : 0));
+    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY1});
     const TObjectRef<TMyMDIChild> faultyRef = faulty;
     bool cycling = false;
     for (UINT command : ChildCommands) {
@@ -107,7 +125,16 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
             cycling = command == CM_CYCLE && c.Cycles;
         }
         EXPECT_EQ(faulty->CycleTimer != 0, cycling);
+        EXPECT_EQ(TestSeams::CountLiveObjects().Timers, before.Timers + (cycling ? 1 : 0));
+        if (const int16_t level = AccuracyOf(command)) {
+            EXPECT_EQ(faulty->Accuracy, level);
+        }
     }
+    EXPECT_EQ(faulty->CalcAllPoints, 1);
+    EXPECT_EQ(faulty->Title, "Mag: 0.4");
+    // A tick that reaches the child all the same, one without a palette too, does no harm.
+    TMessage tick{faulty->HWindow, WM_TIMER, 2, 0, 0};
+    EXPECT_TRUE(faulty->Respond(TResponseRange::Message, WM_TIMER, tick));
     Activate(Child);
     Activate(faulty);
     EXPECT_EQ(faulty->CycleTimer, 0) << "activation leaves cycling off";
@@ -140,6 +167,7 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
     Command(CM_CYCLE);
     EXPECT_EQ(faulty->CycleTimer != 0, c.Recovers);
+    EXPECT_EQ(TestSeams::CountLiveObjects().Timers, before.Timers + (c.Recovers ? 1 : 0));
     EXPECT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
 
     ASSERT_TRUE(Close(faulty));
@@ -148,10 +176,10 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ChildFaultTest,
-    ::testing::Values(FaultCase{"NoPaletteBlock", Fault::NoPaletteBlock, true, false, false},
-                      FaultCase{"NoBitmap", Fault::NoBitmap, false, true, true},
-                      FaultCase{"BitmapTooLarge", Fault::BitmapTooLarge, false, true, true},
-                      FaultCase{"NoTimer", Fault::NoTimer, true, false, true}),
+    ::testing::Values(FaultCase{"NoPaletteBlock", Fault::NoPaletteBlock, false, true, false, false},
+                      FaultCase{"NoBitmap", Fault::NoBitmap, true, false, true, true},
+                      FaultCase{"BitmapTooLarge", Fault::BitmapTooLarge, true, false, true, true},
+                      FaultCase{"NoTimer", Fault::NoTimer, true, true, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A window too large for the memory left fails; made smaller, it renders again.
