@@ -1,6 +1,6 @@
-#include "platform/program_resources.h"
-#include "platform/resource_script.h"
-#include "platform/window_styles.h"
+#include "platform/resources/program_resources.h"
+#include "platform/resources/resource_script.h"
+#include "platform/resources/window_styles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

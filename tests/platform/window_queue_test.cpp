@@ -2,7 +2,7 @@
 // meanwhile, a key answers the peek and comes afterwards, timer ticks are dropped, the
 // drawing is shown as it happens, and held input and resizes take effect after it returns.
 
-#include "platform/window_record.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QCoreApplication>

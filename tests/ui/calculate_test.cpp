@@ -4,8 +4,8 @@
 
 #include "engine/complex_function.h"
 #include "engine/point_color.h"
-#include "platform/message_dispatch.h"
-#include "platform/window_record.h"
+#include "platform/windows/message_dispatch.h"
+#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "ui/selection_box.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/child_driver.h"
 
-#include "platform/message_dispatch.h"
-#include "platform/window_record.h"
+#include "platform/windows/message_dispatch.h"
+#include "platform/windows/window_registry.h"
 
 #include <QTest>
 #include <QWidget>

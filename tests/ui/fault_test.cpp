@@ -4,8 +4,8 @@
 // the call succeeds again, and closing it releases everything.
 
 #include "engine/fractal_palette.h"
-#include "platform/help_window.h"
-#include "platform/program_resources.h"
+#include "platform/help/help_window.h"
+#include "platform/resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"

@@ -3,7 +3,7 @@
 // rendering made is whole.
 
 #include "engine/fractal_palette.h"
-#include "platform/window_record.h"
+#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"

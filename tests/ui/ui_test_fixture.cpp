@@ -1,6 +1,6 @@
 #include "tests/ui/ui_test_fixture.h"
 
-#include "platform/window_record.h"
+#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
 
 #include <QWidget>
