@@ -38,6 +38,21 @@ WPARAM VirtualKeyOf(const QKeyEvent* event) {
     return 0;
 }
 
+int QtKeyOf(WPARAM virtualKey) {
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
+        return static_cast<int>(virtualKey);
+    }
+    if (virtualKey >= 0x70 && virtualKey < 0x70 + 24) {
+        return Qt::Key_F1 + static_cast<int>(virtualKey - 0x70);
+    }
+    for (const KeyCode& code : Keys) {
+        if (code.VirtualKey == virtualKey) {
+            return code.Key;
+        }
+    }
+    return 0;
+}
+
 LPARAM KeyMessageLParam(const QKeyEvent* event, bool release) {
     uint32_t value = 1;
     if (event->isAutoRepeat() || release) {

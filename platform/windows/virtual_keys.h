@@ -10,3 +10,5 @@
 WPARAM VirtualKeyOf(const QKeyEvent* event);
 // Repeat count 1 in the low word; bit 30 set for a key that was down, bit 31 for a release.
 LPARAM KeyMessageLParam(const QKeyEvent* event, bool release);
+// The Qt key of a virtual key (0 for one that has none).
+int QtKeyOf(WPARAM virtualKey);
