@@ -41,7 +41,7 @@ WPARAM VirtualKeyOf(const QKeyEvent* event) {
 LPARAM KeyMessageLParam(const QKeyEvent* event, bool release) {
     uint32_t value = 1;
     if (event->isAutoRepeat() || release) {
-        value |= 1u << 30;
+        value |= KeyWasDown;
     }
     if (release) {
         value |= 1u << 31;

@@ -10,3 +10,4 @@
 WPARAM VirtualKeyOf(const QKeyEvent* event);
 // Repeat count 1 in the low word; bit 30 set for a key that was down, bit 31 for a release.
 LPARAM KeyMessageLParam(const QKeyEvent* event, bool release);
+inline constexpr uint32_t KeyWasDown = 1u << 30;
