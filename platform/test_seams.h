@@ -41,6 +41,19 @@ void SetTimerFailure(bool fail);
 void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
 // Runs the queue until nothing is pending.
 void ProcessPendingMessages();
+// A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key
+// code, to what holds the keyboard now: an open menu, else a modal box, else the focus widget
+// of the active window or of the frame. While a handler works it is held, as a real key is.
+void KeyInput(UINT message, WPARAM virtualKey);
+// The window that holds the keyboard in the frame: the one that has it whenever the frame is
+// active (the frame itself while its menu bar holds it), or 0.
+HWND FocusedWindow(HWND frame);
+
+// A click of the pointer on the title of the frame's menu-bar popup at this index, in the
+// order of the script: opens it, or closes it when it is open.
+void ClickMenuTitle(HWND frame, int popupIndex);
+// The index of the frame's popup that is open now, or -1.
+int OpenMenuPopup(HWND frame);
 
 // What a pixel holds: its device value, and the colour it is presented in (0xRRGGBB).
 COLORREF SurfaceDeviceValue(HWND window, int x, int y);

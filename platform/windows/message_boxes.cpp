@@ -1,5 +1,6 @@
 #include "platform/test_seams.h"
 #include "platform/windows/message_dispatch.h"
+#include "platform/windows/modal_dialogs.h"
 #include "platform/windows/window_registry.h"
 
 #include <QApplication>
@@ -49,5 +50,6 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         NestedLoopScope nested;
         box.exec();
     }
+    ReactivateOwner(parent);
     return IDOK;
 }

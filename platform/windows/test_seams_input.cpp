@@ -39,10 +39,9 @@ void TestSeams::KeyboardInput(HWND window, UINT message, WPARAM virtualKey) {
     if (target == nullptr) {
         return;
     }
-    const int key = QtKeyOf(virtualKey);
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
-    QCoreApplication::postEvent(target, new QKeyEvent(type, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(
+        target, new QKeyEvent(type, QtKeyOf(virtualKey), Qt::NoModifier, KeyText(virtualKey)));
 }
 
 void TestSeams::ResizeWindowBy(HWND window, int dx, int dy) {

@@ -138,6 +138,42 @@ differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1
 [ "$differing" = 0 ] || fail "after the cancelled Options dialog $differing pixels of the child changed"
 echo "end-to-end test: the Options dialog opened inside the frame and Cancel closed it"
 
+# Calculate from the keyboard on a view that takes over a second: Alt+M opens "Mandelbrot" on
+# "Calculate" and Enter, held as a hand holds it, chooses it. Letting go of Enter during the
+# rendering must not stop it. The view: the Options dialog's Max. Iterations set to 999999.
+popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open for Set Type"
+viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
+viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
+options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open again"
+viewer_geometry "$options" || fail "no geometry for the Options dialog"
+# Max. Iterations sits at 65, 10 and is 70 x 12 units; OK at 195, 105 and 24 x 14.
+viewer_click $((geom_x + geom_w * 100 / 260)) $((geom_y + geom_h * 16 / 126)) ||
+    fail "cannot click Max. Iterations"
+xdotool key ctrl+a && xdotool type 999999 && xdotool key Tab || fail "cannot type the iterations"
+viewer_click $((geom_x + geom_w * 207 / 260)) $((geom_y + geom_h * 112 / 126)) || fail "cannot click OK"
+viewer_wait_gone "$options" 10 || fail "OK did not close the Options dialog"
+"$render" --size "${cw}x${ch}" --iterations 999999 -o "$work/expected_deep.png" >"$work/render.log" 2>&1 ||
+    fail "vortilux-render failed: $(cat "$work/render.log")"
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) && xdotool key alt+m || fail "cannot press Alt+M"
+sleep 0.3
+xdotool keydown Return && sleep 0.15 && xdotool keyup Return || fail "cannot press Enter"
+import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
+differing=$(compare -metric AE "$work/shown.png" "$work/expected_deep.png" null: 2>&1)
+[ "$differing" != 0 ] || fail "the rendering was over before Enter came up: the view is too quick to tell"
+for _ in $(seq 300); do
+    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
+    differing=$(compare -metric AE "$work/shown.png" "$work/expected_deep.png" null: 2>&1)
+    [ "$differing" = 0 ] && break
+    sleep 0.2
+done
+if [ "$differing" != 0 ]; then
+    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-shown.png"
+    cp "$work/expected_deep.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-expected.png"
+    fail "after Calculate from the keyboard $differing of $((cw * ch)) pixels differ from vortilux-render" \
+        "(kept as vortilux-end-to-end-shown.png and -expected.png in ${TMPDIR:-/tmp})"
+fi
+echo "end-to-end test: Calculate chosen with Alt+M and a held Enter ran to the whole image"
+
 # "Help" sits at the right end of the menu bar; its items are chosen by their letters.
 help_x=$((fx + fw - 20))
 viewer_open_popup "$help_x" "$menu_y" 5 >/dev/null || fail "the Help menu did not open"
