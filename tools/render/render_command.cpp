@@ -1,12 +1,11 @@
 #include "render_command.h"
 
-#include "render_picture.h"
-
 #include "engine/complex_function.h"
 #include "engine/fractal_palette.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "render_picture.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -115,8 +114,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
                 return 1;
             }
             const auto size = static_cast<qint64>(png.size());
-            written =
-                output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
+            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
         } else {
             const QByteArray bytes = PgmBytes(picture.Indices);
             written = output.File->write(bytes) == bytes.size();

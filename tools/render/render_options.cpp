@@ -1,9 +1,8 @@
 #include "render_options.h"
 
-#include "render_picture.h"
-
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
+#include "render_picture.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -196,8 +195,8 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("Renders a Vortilux fractal view by boundary subdivision on all cores. "
                        "With neither -o nor --indices it renders and writes nothing."));
     parser.addOptions({o.Size, o.Type, o.Function, o.Left, o.Top, o.Extent, o.Iterations,
-                       o.Accuracy, o.Palette, o.Rotate, o.From, o.Output, o.Indices, o.Stats, o.Threads,
-                       o.Progress, o.NoProgress, o.Help});
+                       o.Accuracy, o.Palette, o.Rotate, o.From, o.Output, o.Indices, o.Stats,
+                       o.Threads, o.Progress, o.NoProgress, o.Help});
     if (!parser.parse(arguments)) {
         return Failure(parser.errorText());
     }
@@ -221,8 +220,9 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
     if (parser.isSet(o.From)) {
         const PictureReading from = ReadPictureFile(parser.value(o.From).toStdString());
         if (!from.Read) {
-            return Failure(QStringLiteral("--from: cannot use %1: %2")
-                               .arg(Quoted(parser.value(o.From)), QString::fromStdString(from.Error)));
+            return Failure(
+                QStringLiteral("--from: cannot use %1: %2")
+                    .arg(Quoted(parser.value(o.From)), QString::fromStdString(from.Error)));
         }
         TakePictureSettings(r, *from.Read);
     }
