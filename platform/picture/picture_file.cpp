@@ -62,6 +62,8 @@ std::string ReadPixels(const QImage& image, Picture& picture) {
     picture.Indices = IndexImage(int16_t(image.width()), int16_t(image.height()));
     for (int y = 0; y < image.height(); ++y) {
         const uint8_t* row = image.constScanLine(y);
+        // Qt maps an index past the palette to 0 as it reads; the check stands anyway, since
+        // every index becomes a palette position in the program.
         for (int x = 0; x < image.width(); ++x) {
             if (row[x] >= FractalPaletteSize) {
                 return "its pixel at " + std::to_string(x) + ", " + std::to_string(y) +
