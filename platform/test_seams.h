@@ -28,6 +28,13 @@ void SetWinHelpHandler(WinHelpHandler handler);
 // folder beside the program, then the build tree's).
 void SetHelpFolders(std::vector<std::string> folders);
 
+// Answers GetOpenFileName (save false) and GetSaveFileName (save true) instead of the dialog:
+// file comes in as the name the dialog starts from and goes out as the path chosen; false is
+// Cancel.
+using FileDialogHandler = std::function<bool(HWND owner, bool save, const std::string& title,
+                                             std::string& file)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+
 // While set, CreateCompatibleBitmap returns 0.
 void SetBitmapFailure(bool fail);
 // Bitmaps above this many pixels are refused (0: no limit).

@@ -42,6 +42,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     DefaultParams.TopY = TopY;
     DefaultParams.YExtent = YExtent;
     ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
+    ImageFormula = {FractalType, FunctionIndex, MaxIterations, Accuracy, CalcAllPoints};
 
     Magnification = 1.0 / YExtent;
     char title[40];

@@ -2,18 +2,18 @@
 
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
+#include "render_picture.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
 namespace {
 
-constexpr const char* PaletteNames[] = {"start", "red", "blue", "redblue", "stripes"};
+constexpr const auto& PaletteNames = PaletteChoiceNames;
 
 // At most this many threads: more would only cost memory.
 constexpr int MaxThreads = 1024;
@@ -119,6 +119,12 @@ struct OptionSet {
         QStringLiteral("rotate"),
         QStringLiteral("Palette-cycling steps before colouring, 0 or more (default: 0)."),
         QStringLiteral("N")};
+    QCommandLineOption From{
+        QStringLiteral("from"),
+        QStringLiteral("Render the view saved in a picture file (its size, type, function, view, "
+                       "iterations, accuracy, palette and rotation); options given as well "
+                       "override it (default: none)."),
+        QStringLiteral("FILE.png")};
     QCommandLineOption Output{
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the image as PNG, with the rendering's parameters as text "
@@ -178,9 +184,7 @@ QString PaletteName(PaletteChoice palette) {
 }
 
 QString ExactNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    return QString::fromStdString(ExactDecimal(value));
 }
 
 ParsedOptions ParseRenderOptions(const QStringList& arguments) {
@@ -191,8 +195,8 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("Renders a Vortilux fractal view by boundary subdivision on all cores. "
                        "With neither -o nor --indices it renders and writes nothing."));
     parser.addOptions({o.Size, o.Type, o.Function, o.Left, o.Top, o.Extent, o.Iterations,
-                       o.Accuracy, o.Palette, o.Rotate, o.Output, o.Indices, o.Stats, o.Threads,
-                       o.Progress, o.NoProgress, o.Help});
+                       o.Accuracy, o.Palette, o.Rotate, o.From, o.Output, o.Indices, o.Stats,
+                       o.Threads, o.Progress, o.NoProgress, o.Help});
     if (!parser.parse(arguments)) {
         return Failure(parser.errorText());
     }
@@ -213,6 +217,15 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
 
     ParsedOptions parsed;
     RenderOptions& r = parsed.Options;
+    if (parser.isSet(o.From)) {
+        const PictureReading from = ReadPictureFile(parser.value(o.From).toStdString());
+        if (!from.Read) {
+            return Failure(
+                QStringLiteral("--from: cannot use %1: %2")
+                    .arg(Quoted(parser.value(o.From)), QString::fromStdString(from.Error)));
+        }
+        TakePictureSettings(r, *from.Read);
+    }
     if (parser.isSet(o.Size) && !ReadSize(parser.value(o.Size), r.Width, r.Height)) {
         return BadValue(QStringLiteral("size"), parser.value(o.Size),
                         QStringLiteral("a size WxH with sides 1 to 32767"));
@@ -319,34 +332,15 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
 
 namespace {
 
-// Single quotes around anything the shell could read otherwise.
 QString ShellWord(const QString& word) {
-    // Anchored at the very end: "$" would also let a word through before a final line break.
-    static const QRegularExpression plain(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_./=+,:@%-]+")));
-    if (plain.match(word).hasMatch()) {
-        return word;
-    }
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return Quoted(quoted);
+    return QString::fromStdString(ShellQuoted(word.toStdString()));
 }
 
 } // namespace
 
 QString RepeatingCommandLine(const RenderOptions& r) {
-    QStringList words{QStringLiteral("vortilux-render")};
-    words << QStringLiteral("--size=%1x%2").arg(r.Width).arg(r.Height)
-          << QStringLiteral("--type=") + QLatin1String(FractalTypeNames[r.FractalType])
-          << QStringLiteral("--function=") + QLatin1String(FunctionNames[r.FunctionIndex])
-          << QStringLiteral("--left=") + ExactNumber(r.LeftX)
-          << QStringLiteral("--top=") + ExactNumber(r.TopY)
-          << QStringLiteral("--extent=") + ExactNumber(r.YExtent)
-          << QStringLiteral("--iterations=%1").arg(r.MaxIterations)
-          << (r.CalcAllPoints ? QStringLiteral("--accuracy=all")
-                              : QStringLiteral("--accuracy=%1").arg(r.Accuracy))
-          << QStringLiteral("--palette=") + PaletteName(r.Palette)
-          << QStringLiteral("--rotate=%1").arg(r.Rotate);
+    QStringList words{
+        QString::fromStdString(RenderCommandWords(PictureSettingsOf(r), r.Width, r.Height))};
     if (!r.Output.isEmpty()) {
         words << QStringLiteral("-o") << ShellWord(r.Output);
     }

@@ -3,11 +3,11 @@
 // The command line of vortilux-render, read into the settings of one rendering. Reading has no
 // side effects, so that anything (a test, a fuzzer) can feed it any arguments.
 
+#include "engine/palette_choice.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-enum class PaletteChoice { Start, Red, Blue, RedAndBlue, Stripes };
 
 enum class ProgressChoice { WhenTerminal, Shown, Hidden };
 
