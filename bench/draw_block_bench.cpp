@@ -47,28 +47,15 @@ constexpr int16_t Height = 1080;
 
 struct BenchView {
     const char* Name;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int32_t MaxIterations;
-    int16_t Accuracy;
+    FractalParams Params;
 };
 
 const BenchView Views[] = {
-    {"default_100", -2.1, 1.25, 2.5, 100, 1},
-    {"default_1000", -2.1, 1.25, 2.5, 1000, 1},
-    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
+    {"default_100", {}},
+    {"default_1000", {.MaxIterations = 1000}},
+    {"boundary_5000",
+     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
 };
-
-RenderContext ContextFor(const BenchView& v) {
-    FractalParams view;
-    view.MaxIterations = v.MaxIterations;
-    view.LeftX = v.LeftX;
-    view.TopY = v.TopY;
-    view.YExtent = v.YExtent;
-    view.Accuracy = v.Accuracy;
-    return RenderContextFor(view, Height);
-}
 
 int AllThreads() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -77,7 +64,7 @@ int AllThreads() {
 enum class Way { PerPixel, ScalarRecursion, DrawBlock, Threads };
 
 RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) {
-    RenderContext context = ContextFor(v);
+    RenderContext context = RenderContextFor(v.Params, Height);
     IndexImageSink sink(image);
     switch (way) {
     case Way::PerPixel:

@@ -17,19 +17,6 @@
 
 namespace {
 
-RenderContext ContextFor(const RenderOptions& o) {
-    FractalParams view;
-    view.MaxIterations = o.MaxIterations;
-    view.LeftX = o.LeftX;
-    view.TopY = o.TopY;
-    view.YExtent = o.YExtent;
-    view.Accuracy = o.Accuracy;
-    view.CalcAllPoints = o.CalcAllPoints;
-    view.FunctionIndex = o.FunctionIndex;
-    view.FractalType = o.FractalType;
-    return RenderContextFor(view, o.Height);
-}
-
 std::array<PALETTEENTRY, FractalPaletteSize> PaletteFor(const RenderOptions& o) {
     std::array<PALETTEENTRY, FractalPaletteSize> entries{};
     const FractalPalette palette(entries);
@@ -72,14 +59,15 @@ QImage PngImage(const RenderOptions& o, const IndexImage& indices) {
     }
     image.setText(QStringLiteral("Software"), QStringLiteral("vortilux-render"));
     image.setText(QStringLiteral("Size"), QStringLiteral("%1x%2").arg(o.Width).arg(o.Height));
-    image.setText(QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.FractalType]));
-    image.setText(QStringLiteral("Function"), QLatin1String(FunctionNames[o.FunctionIndex]));
-    image.setText(QStringLiteral("Left"), ExactNumber(o.LeftX));
-    image.setText(QStringLiteral("Top"), ExactNumber(o.TopY));
-    image.setText(QStringLiteral("Extent"), ExactNumber(o.YExtent));
-    image.setText(QStringLiteral("Iterations"), QString::number(o.MaxIterations));
-    image.setText(QStringLiteral("Accuracy"),
-                  o.CalcAllPoints ? QStringLiteral("all") : QString::number(o.Accuracy));
+    image.setText(QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.Params.FractalType]));
+    image.setText(QStringLiteral("Function"), QLatin1String(FunctionNames[o.Params.FunctionIndex]));
+    image.setText(QStringLiteral("Left"), ExactNumber(o.Params.LeftX));
+    image.setText(QStringLiteral("Top"), ExactNumber(o.Params.TopY));
+    image.setText(QStringLiteral("Extent"), ExactNumber(o.Params.YExtent));
+    image.setText(QStringLiteral("Iterations"), QString::number(o.Params.MaxIterations));
+    image.setText(QStringLiteral("Accuracy"), o.Params.CalcAllPoints
+                                                  ? QStringLiteral("all")
+                                                  : QString::number(o.Params.Accuracy));
     image.setText(QStringLiteral("Palette"), PaletteName(o.Palette));
     image.setText(QStringLiteral("Rotate"), QString::number(o.Rotate));
     image.setText(QStringLiteral("Command"), RepeatingCommandLine(o));
@@ -134,7 +122,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(ContextFor(o), *indices, how);
+        stats = RenderImage(RenderContextFor(o.Params, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));

@@ -217,14 +217,14 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
         return BadValue(QStringLiteral("size"), parser.value(o.Size),
                         QStringLiteral("a size WxH with sides 1 to 32767"));
     }
-    if (parser.isSet(o.Type) &&
-        !ReadNameOrIndex(parser.value(o.Type), FractalTypeNames, FractalTypeCount, r.FractalType)) {
+    if (parser.isSet(o.Type) && !ReadNameOrIndex(parser.value(o.Type), FractalTypeNames,
+                                                 FractalTypeCount, r.Params.FractalType)) {
         return BadValue(QStringLiteral("type"), parser.value(o.Type),
                         QStringLiteral("a formula type (%1, or 0 to 6)")
                             .arg(List(FractalTypeNames, FractalTypeCount)));
     }
-    if (parser.isSet(o.Function) &&
-        !ReadNameOrIndex(parser.value(o.Function), FunctionNames, FunctionCount, r.FunctionIndex)) {
+    if (parser.isSet(o.Function) && !ReadNameOrIndex(parser.value(o.Function), FunctionNames,
+                                                     FunctionCount, r.Params.FunctionIndex)) {
         return BadValue(
             QStringLiteral("function"), parser.value(o.Function),
             QStringLiteral("a function (%1, or 0 to 12)").arg(List(FunctionNames, FunctionCount)));
@@ -232,21 +232,22 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
     const struct {
         const QCommandLineOption& Option;
         double& Value;
-    } coordinates[] = {{o.Left, r.LeftX}, {o.Top, r.TopY}, {o.Extent, r.YExtent}};
+    } coordinates[] = {
+        {o.Left, r.Params.LeftX}, {o.Top, r.Params.TopY}, {o.Extent, r.Params.YExtent}};
     for (const auto& c : coordinates) {
         if (parser.isSet(c.Option) && !ReadFinite(parser.value(c.Option), c.Value)) {
             return BadValue(c.Option.names().first(), parser.value(c.Option),
                             QStringLiteral("a finite number"));
         }
     }
-    if (r.YExtent == 0.0) {
+    if (r.Params.YExtent == 0.0) {
         return BadValue(QStringLiteral("extent"), parser.value(o.Extent),
                         QStringLiteral("a non-zero extent"));
     }
     if (parser.isSet(o.Iterations)) {
         bool ok = false;
-        r.MaxIterations = QLocale::c().toInt(parser.value(o.Iterations), &ok);
-        if (!ok || r.MaxIterations == 0) {
+        r.Params.MaxIterations = QLocale::c().toInt(parser.value(o.Iterations), &ok);
+        if (!ok || r.Params.MaxIterations == 0) {
             return BadValue(QStringLiteral("iterations"), parser.value(o.Iterations),
                             QStringLiteral("a non-zero 32-bit integer"));
         }
@@ -256,9 +257,9 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
         bool ok = false;
         const int accuracy = QLocale::c().toInt(value, &ok);
         if (value == QLatin1String("all")) {
-            r.CalcAllPoints = 1;
+            r.Params.CalcAllPoints = 1;
         } else if (ok && accuracy >= 1 && accuracy <= 5) {
-            r.Accuracy = static_cast<int16_t>(accuracy);
+            r.Params.Accuracy = static_cast<int16_t>(accuracy);
         } else {
             return BadValue(QStringLiteral("accuracy"), value,
                             QStringLiteral("an accuracy 1 to 5 or all"));
@@ -337,14 +338,14 @@ QString ShellWord(const QString& word) {
 QString RepeatingCommandLine(const RenderOptions& r) {
     QStringList words{QStringLiteral("vortilux-render")};
     words << QStringLiteral("--size=%1x%2").arg(r.Width).arg(r.Height)
-          << QStringLiteral("--type=") + QLatin1String(FractalTypeNames[r.FractalType])
-          << QStringLiteral("--function=") + QLatin1String(FunctionNames[r.FunctionIndex])
-          << QStringLiteral("--left=") + ExactNumber(r.LeftX)
-          << QStringLiteral("--top=") + ExactNumber(r.TopY)
-          << QStringLiteral("--extent=") + ExactNumber(r.YExtent)
-          << QStringLiteral("--iterations=%1").arg(r.MaxIterations)
-          << (r.CalcAllPoints ? QStringLiteral("--accuracy=all")
-                              : QStringLiteral("--accuracy=%1").arg(r.Accuracy))
+          << QStringLiteral("--type=") + QLatin1String(FractalTypeNames[r.Params.FractalType])
+          << QStringLiteral("--function=") + QLatin1String(FunctionNames[r.Params.FunctionIndex])
+          << QStringLiteral("--left=") + ExactNumber(r.Params.LeftX)
+          << QStringLiteral("--top=") + ExactNumber(r.Params.TopY)
+          << QStringLiteral("--extent=") + ExactNumber(r.Params.YExtent)
+          << QStringLiteral("--iterations=%1").arg(r.Params.MaxIterations)
+          << (r.Params.CalcAllPoints ? QStringLiteral("--accuracy=all")
+                                     : QStringLiteral("--accuracy=%1").arg(r.Params.Accuracy))
           << QStringLiteral("--palette=") + PaletteName(r.Palette)
           << QStringLiteral("--rotate=%1").arg(r.Rotate);
     if (!r.Output.isEmpty()) {
