@@ -115,6 +115,18 @@ public:
     TObjectRef<TStopDialog> StopDialog;
 
 private:
+    // The steps of Calculate, in its order.
+    void ApplyPendingSelection();
+    void AdoptView();
+    void SelectChildPalette(HDC dc);
+    // Deletes the stored image and makes an empty one of the client's size; false when there is
+    // no memory for it.
+    bool ReplaceImage();
+    void ShowStopDialog();
+    // Renders the view into the new image and onto the window at once.
+    void DrawImage();
+    void ReleaseWindowDC();
+
     // Copies the block's entries into the palette object and realizes it on the window.
     void PublishPalette();
     void SetAccuracy(int16_t accuracy, int16_t calcAllPoints, UINT checkedItem);

@@ -15,19 +15,6 @@
 
 namespace {
 
-RenderContext ContextFor(const RenderOptions& o) {
-    FractalParams view;
-    view.MaxIterations = o.MaxIterations;
-    view.LeftX = o.LeftX;
-    view.TopY = o.TopY;
-    view.YExtent = o.YExtent;
-    view.Accuracy = o.Accuracy;
-    view.CalcAllPoints = o.CalcAllPoints;
-    view.FunctionIndex = o.FunctionIndex;
-    view.FractalType = o.FractalType;
-    return RenderContextFor(view, o.Height);
-}
-
 // The picture the options make of a rendering's indices, with the colours as the palette
 // shows them.
 Picture PictureOf(const RenderOptions& o, IndexImage&& indices) {
@@ -88,7 +75,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(ContextFor(o), *indices, how);
+        stats = RenderImage(RenderContextFor(o.Params, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));

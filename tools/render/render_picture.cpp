@@ -2,14 +2,14 @@
 
 PictureSettings PictureSettingsOf(const RenderOptions& o) {
     PictureSettings s;
-    s.LeftX = o.LeftX;
-    s.TopY = o.TopY;
-    s.YExtent = o.YExtent;
-    s.MaxIterations = o.MaxIterations;
-    s.FractalType = o.FractalType;
-    s.FunctionIndex = o.FunctionIndex;
-    s.Accuracy = o.Accuracy;
-    s.CalcAllPoints = o.CalcAllPoints;
+    s.LeftX = o.Params.LeftX;
+    s.TopY = o.Params.TopY;
+    s.YExtent = o.Params.YExtent;
+    s.MaxIterations = o.Params.MaxIterations;
+    s.FractalType = o.Params.FractalType;
+    s.FunctionIndex = o.Params.FunctionIndex;
+    s.Accuracy = o.Params.Accuracy;
+    s.CalcAllPoints = o.Params.CalcAllPoints;
     s.Palette = o.Palette;
     s.Rotate = o.Rotate;
     return s;
@@ -19,14 +19,14 @@ void TakePictureSettings(RenderOptions& o, const Picture& picture) {
     const PictureSettings& s = picture.Settings;
     o.Width = picture.Indices.Width;
     o.Height = picture.Indices.Height;
-    o.LeftX = s.LeftX;
-    o.TopY = s.TopY;
-    o.YExtent = s.YExtent;
-    o.MaxIterations = s.MaxIterations;
-    o.FractalType = s.FractalType;
-    o.FunctionIndex = s.FunctionIndex;
-    o.Accuracy = s.Accuracy;
-    o.CalcAllPoints = s.CalcAllPoints;
+    o.Params.LeftX = s.LeftX;
+    o.Params.TopY = s.TopY;
+    o.Params.YExtent = s.YExtent;
+    o.Params.MaxIterations = s.MaxIterations;
+    o.Params.FractalType = s.FractalType;
+    o.Params.FunctionIndex = s.FunctionIndex;
+    o.Params.Accuracy = s.Accuracy;
+    o.Params.CalcAllPoints = s.CalcAllPoints;
     o.Palette = s.Palette;
     o.Rotate = s.Rotate;
 }
