@@ -6,6 +6,7 @@
 // by vortilux-render, read by both. Implemented on Qt's PNG support in platform/picture/.
 
 #include "engine/fractal_palette.h"
+#include "engine/fractal_params.h"
 #include "engine/index_image.h"
 #include "engine/palette_choice.h"
 
@@ -16,16 +17,11 @@
 #include <string>
 #include <vector>
 
-// What a rendering was made with. Coordinates in plane units.
+// What a rendering was made with. The view's extent is finite and never 0, its limit never 0;
+// its Accuracy is not kept in a file whose CalcAllPoints is set, and its Magnification not at
+// all.
 struct PictureSettings {
-    double LeftX = -2.1;
-    double TopY = 1.25;
-    double YExtent = 2.5;        // finite, never 0
-    int32_t MaxIterations = 100; // never 0
-    int16_t FractalType = 0;
-    int16_t FunctionIndex = 0;
-    int16_t Accuracy = 1; // 1..5; not kept in a file whose CalcAllPoints is set
-    int16_t CalcAllPoints = 0;
+    FractalParams View;
     PaletteChoice Palette = PaletteChoice::Start;
     int64_t Rotate = 0; // cycling steps, 0 or more
 };

@@ -171,12 +171,13 @@ std::string WritePictureFile(const std::string& path, const Picture& picture) {
 
 std::string RenderCommandWords(const PictureSettings& s, int width, int height) {
     return "vortilux-render --size=" + std::to_string(width) + "x" + std::to_string(height) +
-           " --type=" + FractalTypeNames[s.FractalType] +
-           " --function=" + FunctionNames[s.FunctionIndex] + " --left=" + ExactDecimal(s.LeftX) +
-           " --top=" + ExactDecimal(s.TopY) + " --extent=" + ExactDecimal(s.YExtent) +
-           " --iterations=" + std::to_string(s.MaxIterations) +
-           (s.CalcAllPoints ? std::string(" --accuracy=all")
-                            : " --accuracy=" + std::to_string(s.Accuracy)) +
+           " --type=" + FractalTypeNames[s.View.FractalType] +
+           " --function=" + FunctionNames[s.View.FunctionIndex] +
+           " --left=" + ExactDecimal(s.View.LeftX) + " --top=" + ExactDecimal(s.View.TopY) +
+           " --extent=" + ExactDecimal(s.View.YExtent) +
+           " --iterations=" + std::to_string(s.View.MaxIterations) +
+           (s.View.CalcAllPoints ? std::string(" --accuracy=all")
+                                 : " --accuracy=" + std::to_string(s.View.Accuracy)) +
            " --palette=" + PaletteChoiceNames[static_cast<int>(s.Palette)] +
            " --rotate=" + std::to_string(s.Rotate);
 }

@@ -105,13 +105,13 @@ PictureTextChunks PictureTextOf(const Picture& picture) {
         {"Software", picture.Software},
         {"Size",
          std::to_string(picture.Indices.Width) + "x" + std::to_string(picture.Indices.Height)},
-        {"Type", FractalTypeNames[s.FractalType]},
-        {"Function", FunctionNames[s.FunctionIndex]},
-        {"Left", ExactDecimal(s.LeftX)},
-        {"Top", ExactDecimal(s.TopY)},
-        {"Extent", ExactDecimal(s.YExtent)},
-        {"Iterations", std::to_string(s.MaxIterations)},
-        {"Accuracy", s.CalcAllPoints ? std::string("all") : std::to_string(s.Accuracy)},
+        {"Type", FractalTypeNames[s.View.FractalType]},
+        {"Function", FunctionNames[s.View.FunctionIndex]},
+        {"Left", ExactDecimal(s.View.LeftX)},
+        {"Top", ExactDecimal(s.View.TopY)},
+        {"Extent", ExactDecimal(s.View.YExtent)},
+        {"Iterations", std::to_string(s.View.MaxIterations)},
+        {"Accuracy", s.View.CalcAllPoints ? std::string("all") : std::to_string(s.View.Accuracy)},
         {"Palette", PaletteChoiceNames[static_cast<int>(s.Palette)]},
         {"Rotate", std::to_string(s.Rotate)},
         {"Command", picture.Command},
@@ -138,21 +138,22 @@ std::string ReadPictureSettings(const std::map<std::string, std::string>& chunks
         in.Fail("Size", "is " + text + ", but the image is " + std::to_string(width) + "x" +
                             std::to_string(height));
     }
-    in.ReadListed("Type", FractalTypeNames, FractalTypeCount, s.FractalType, "a formula type");
-    in.ReadListed("Function", FunctionNames, FunctionCount, s.FunctionIndex, "a function");
-    in.ReadFinite("Left", s.LeftX);
-    in.ReadFinite("Top", s.TopY);
-    if (in.ReadFinite("Extent", s.YExtent) && s.YExtent == 0.0) {
+    in.ReadListed("Type", FractalTypeNames, FractalTypeCount, s.View.FractalType, "a formula type");
+    in.ReadListed("Function", FunctionNames, FunctionCount, s.View.FunctionIndex, "a function");
+    in.ReadFinite("Left", s.View.LeftX);
+    in.ReadFinite("Top", s.View.TopY);
+    if (in.ReadFinite("Extent", s.View.YExtent) && s.View.YExtent == 0.0) {
         in.Fail("Extent", "is 0");
     }
     if (in.Find("Iterations", text) &&
-        (!ReadWhole(text, s.MaxIterations) || s.MaxIterations == 0)) {
+        (!ReadWhole(text, s.View.MaxIterations) || s.View.MaxIterations == 0)) {
         in.Fail("Iterations", "is not a non-zero 32-bit number");
     }
     if (in.Find("Accuracy", text)) {
         if (text == "all") {
-            s.CalcAllPoints = 1;
-        } else if (!ReadWhole(text, s.Accuracy) || s.Accuracy < 1 || s.Accuracy > 5) {
+            s.View.CalcAllPoints = 1;
+        } else if (!ReadWhole(text, s.View.Accuracy) || s.View.Accuracy < 1 ||
+                   s.View.Accuracy > 5) {
             in.Fail("Accuracy", "is not 1 to 5 or all");
         }
     }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::abort();
         }
     }
-    if (picture.Settings.YExtent == 0 || picture.Settings.MaxIterations == 0 ||
+    if (picture.Settings.View.YExtent == 0 || picture.Settings.View.MaxIterations == 0 ||
         picture.Indices.Pixels.size() !=
             std::size_t(picture.Indices.Width) * std::size_t(picture.Indices.Height)) {
         std::abort();

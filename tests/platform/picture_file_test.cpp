@@ -25,14 +25,14 @@ TEST(PictureFile, ReadsBackTheIndicesColoursAndEverySettingExactly) {
     const PictureSettings& w = written.Settings;
     const PictureSettings& r = read.Settings;
     // Bit for bit: the view must render the same pixels again.
-    EXPECT_EQ(std::memcmp(&w.LeftX, &r.LeftX, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.TopY, &r.TopY, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.YExtent, &r.YExtent, sizeof(double)), 0);
-    EXPECT_EQ(r.MaxIterations, w.MaxIterations);
-    EXPECT_EQ(r.FractalType, w.FractalType);
-    EXPECT_EQ(r.FunctionIndex, w.FunctionIndex);
-    EXPECT_EQ(r.Accuracy, w.Accuracy);
-    EXPECT_EQ(r.CalcAllPoints, w.CalcAllPoints);
+    EXPECT_EQ(std::memcmp(&w.View.LeftX, &r.View.LeftX, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&w.View.TopY, &r.View.TopY, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&w.View.YExtent, &r.View.YExtent, sizeof(double)), 0);
+    EXPECT_EQ(r.View.MaxIterations, w.View.MaxIterations);
+    EXPECT_EQ(r.View.FractalType, w.View.FractalType);
+    EXPECT_EQ(r.View.FunctionIndex, w.View.FunctionIndex);
+    EXPECT_EQ(r.View.Accuracy, w.View.Accuracy);
+    EXPECT_EQ(r.View.CalcAllPoints, w.View.CalcAllPoints);
     EXPECT_EQ(r.Palette, w.Palette);
     EXPECT_EQ(r.Rotate, w.Rotate);
     EXPECT_EQ(read.Indices.Width, 12);
@@ -49,10 +49,10 @@ TEST(PictureFile, ReadsBackTheIndicesColoursAndEverySettingExactly) {
 
 TEST(PictureFile, SamplesEveryPointWithAllAndKeepsNoLevel) {
     Picture written = SamplePicture();
-    written.Settings.CalcAllPoints = 1;
+    written.Settings.View.CalcAllPoints = 1;
     const PictureReading reading = ReadBack(written);
     ASSERT_TRUE(reading.Read) << reading.Error;
-    EXPECT_EQ(reading.Read->Settings.CalcAllPoints, 1);
+    EXPECT_EQ(reading.Read->Settings.View.CalcAllPoints, 1);
 }
 
 // Any image viewer shows it: an indexed PNG of the colours as shown.

@@ -112,13 +112,13 @@ std::vector<uint8_t> PngWithIndex129() {
 
 Picture SamplePicture() {
     Picture picture;
-    picture.Settings.LeftX = -0.74630000000000012;
-    picture.Settings.TopY = 0.11020000000000001;
-    picture.Settings.YExtent = 0.0050000000000000001;
-    picture.Settings.MaxIterations = 500;
-    picture.Settings.FractalType = 2;
-    picture.Settings.FunctionIndex = 4;
-    picture.Settings.Accuracy = 3;
+    picture.Settings.View.LeftX = -0.74630000000000012;
+    picture.Settings.View.TopY = 0.11020000000000001;
+    picture.Settings.View.YExtent = 0.0050000000000000001;
+    picture.Settings.View.MaxIterations = 500;
+    picture.Settings.View.FractalType = 2;
+    picture.Settings.View.FunctionIndex = 4;
+    picture.Settings.View.Accuracy = 3;
     picture.Settings.Palette = PaletteChoice::Stripes;
     picture.Settings.Rotate = 5;
     FillPalette(FractalPalette(picture.Colors), picture.Settings.Palette, 5);
