@@ -25,12 +25,8 @@ constexpr int16_t Height = 1080;
 
 // The seahorse valley at 5000 iterations, Accuracy 3.
 RenderContext BoundaryView() {
-    FractalParams view;
-    view.MaxIterations = 5000;
-    view.LeftX = -0.7463;
-    view.TopY = 0.1102;
-    view.YExtent = 0.005;
-    view.Accuracy = 3;
+    const FractalParams view{
+        .MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3};
     return RenderContextFor(view, Height);
 }
 

@@ -3,7 +3,9 @@
 // Shared pieces of the graphics tests: a fixture that fails a test which leaves objects
 // alive, memory device contexts with a bitmap, and surfaces of mixed palette and RGB pixels.
 
-#include "platform/gdi_objects.h"
+#include "platform/drawing/device_contexts.h"
+#include "platform/drawing/presenting.h"
+#include "platform/drawing/window_surfaces.h"
 #include "platform/test_seams.h"
 #include "platform/win_api.h"
 

@@ -2,7 +2,7 @@
 // realized there: AnimatePalette recolours the window with no drawing.
 
 #include "platform/owl.h"
-#include "platform/window_record.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/gdi_test_support.h"
 
 #include <QImage>

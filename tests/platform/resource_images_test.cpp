@@ -1,5 +1,5 @@
-#include "platform/program_resources.h"
-#include "platform/resource_images.h"
+#include "platform/resources/program_resources.h"
+#include "platform/resources/resource_images.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the resource-script reader: it must return, with a script or with a
 // file:line message, and never crash, hang or recurse without bound.
 
-#include "platform/resource_script.h"
+#include "platform/resources/resource_script.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "platform/program_resources.h"
-#include "platform/resource_script.h"
-#include "platform/window_styles.h"
+#include "platform/resources/program_resources.h"
+#include "platform/resources/resource_script.h"
+#include "platform/resources/window_styles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -68,18 +68,33 @@ TEST(ProgramMenu, MatchesTheCommandTable) {
     const MenuResource* menu = ProgramResources().FindMenu("COMMANDS");
     ASSERT_NE(menu, nullptr);
     const std::vector<std::string> expected = {
-        "&Mandelbrot | Calculate | 102",  "&Mandelbrot | Set &Type... | 101",
-        "&Palette | &Red | 120",          "&Palette | &Blue | 130",
-        "&Palette | Re&d and Blue | 140", "&Palette | &Stripes | 141",
-        "&Palette | Cycle | 150",         "&Palette | Stop Cycle | 160",
-        "&Accuracy | &1 | 200 | checked", "&Accuracy | &2 | 106",
-        "&Accuracy | &3 | 107",           "&Accuracy | &4 | 108",
-        "&Accuracy | &5 | 109",           "&Accuracy | &Calc All Points | 110",
-        "&Window | C&reate | 24339",      "&Window | &Cascade | 24337",
-        "&Window | &Tile | 24336",        "&Window | Arrange &Icons | 24335",
-        "&Window | C&lose All | 24338",   "&Window | C&ount Children | 201",
-        "\b&Help | &Index | 500",         "\b&Help | Using &help | 501",
-        "\b&Help | (separator)",          "\b&Help | &About Vortilux | 502",
+        "&Mandelbrot | Calculate | 102",
+        "&Mandelbrot | Set &Type... | 101",
+        "&Mandelbrot | (separator)",
+        "&Mandelbrot | &Save Image As... | 170",
+        "&Mandelbrot | &Open Image... | 171",
+        "&Palette | &Red | 120",
+        "&Palette | &Blue | 130",
+        "&Palette | Re&d and Blue | 140",
+        "&Palette | &Stripes | 141",
+        "&Palette | Cycle | 150",
+        "&Palette | Stop Cycle | 160",
+        "&Accuracy | &1 | 200 | checked",
+        "&Accuracy | &2 | 106",
+        "&Accuracy | &3 | 107",
+        "&Accuracy | &4 | 108",
+        "&Accuracy | &5 | 109",
+        "&Accuracy | &Calc All Points | 110",
+        "&Window | C&reate | 24339",
+        "&Window | &Cascade | 24337",
+        "&Window | &Tile | 24336",
+        "&Window | Arrange &Icons | 24335",
+        "&Window | C&lose All | 24338",
+        "&Window | C&ount Children | 201",
+        "\b&Help | &Index | 500",
+        "\b&Help | Using &help | 501",
+        "\b&Help | (separator)",
+        "\b&Help | &About Vortilux | 502",
     };
     EXPECT_EQ(MenuLines(*menu), expected);
     ASSERT_EQ(menu->Items.size(), 5u);

@@ -1,10 +1,10 @@
 // Dialogs from their templates: layout in dialog units, the kinds of controls, tab order, the
 // notifications real input gives, the control messages, and modal and modeless runs.
 
-#include "platform/dialog_window.h"
-#include "platform/message_dispatch.h"
-#include "platform/program_resources.h"
-#include "platform/window_record.h"
+#include "platform/resources/program_resources.h"
+#include "platform/windows/dialog_window.h"
+#include "platform/windows/message_dispatch.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // How messages reach handlers: the three ranges of a response table, the default processing,
 // and the road of a menu command from the focus window up to the frame.
 
-#include "platform/message_dispatch.h"
-#include "platform/window_record.h"
+#include "platform/windows/message_dispatch.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Message boxes and the help window: the seams that record them, and the real ones.
 
-#include "platform/help_window.h"
+#include "platform/help/help_window.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,8 @@
 // surfaces, client rectangles and mouse positions count them, surfaces are shown one to one,
 // and sizes the program gives (a child's 150 x 160) are those of a 96-dpi screen, scaled.
 
-#include "platform/window_record.h"
+#include "platform/drawing/window_surfaces.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QMdiSubWindow>

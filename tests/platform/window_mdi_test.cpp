@@ -1,9 +1,10 @@
 // The MDI frame: activation messages, the standard commands, closing children and the frame,
 // the MDI keys and the list of children in the child-menu popup.
 
-#include "platform/frame_window.h"
-#include "platform/user_menu.h"
-#include "platform/window_record.h"
+#include "platform/windows/frame_window.h"
+#include "platform/windows/mdi_client.h"
+#include "platform/windows/menus.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QApplication>

@@ -1,8 +1,9 @@
 // The frame's menu bar as the program's script makes it: every popup and item, their ids and
 // order, the one check mark, Help at the right end; and check marks set by command.
 
-#include "platform/frame_window.h"
-#include "platform/user_menu.h"
+#include "platform/windows/frame_window.h"
+#include "platform/windows/mdi_client.h"
+#include "platform/windows/menus.h"
 #include "resources/resource.h"
 #include "tests/platform/window_test_support.h"
 
@@ -21,7 +22,12 @@ struct ExpectedPopup {
 };
 
 const std::vector<ExpectedPopup> ProgramMenu = {
-    {"&Mandelbrot", {{"Calculate", CM_CALCULATE}, {"Set &Type...", CM_SETTYPE}}},
+    {"&Mandelbrot",
+     {{"Calculate", CM_CALCULATE},
+      {"Set &Type...", CM_SETTYPE},
+      {"", 0},
+      {"&Save Image As...", CM_SAVEIMAGE},
+      {"&Open Image...", CM_OPENIMAGE}}},
     {"&Palette",
      {{"&Red", CM_RED},
       {"&Blue", CM_BLUE},

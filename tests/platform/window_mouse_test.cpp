@@ -1,8 +1,8 @@
 // The mouse over a window: positions in client device pixels as signed words, capture, the
 // cursor a window asks for in WM_SETCURSOR, and the system and program cursors and icons.
 
-#include "platform/user_cursor.h"
-#include "platform/window_record.h"
+#include "platform/windows/cursors.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QCursor>

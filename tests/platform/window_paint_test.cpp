@@ -2,7 +2,8 @@
 // was erased where asked; an expose is shown from the surface; changes are shown lazily and
 // through the window's palette.
 
-#include "platform/window_record.h"
+#include "platform/drawing/window_surfaces.h"
+#include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "tests/platform/window_test_support.h"
 
-#include "platform/device_surface.h"
-#include "platform/system_colors.h"
-#include "platform/window_record.h"
-#include "platform/window_styles.h"
+#include "platform/drawing/window_surfaces.h"
+#include "platform/resources/window_styles.h"
+#include "platform/windows/system_colors.h"
+#include "platform/windows/window_registry.h"
 
 #include <QEvent>
 

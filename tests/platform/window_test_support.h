@@ -5,7 +5,7 @@
 // every window and timer a test made is gone at its end.
 
 #include "platform/owl.h"
-#include "platform/resource_script.h"
+#include "platform/resources/resource_script.h"
 #include "platform/test_seams.h"
 
 #include <QObject>

@@ -3,16 +3,11 @@
 // rendering made is whole.
 
 #include "engine/fractal_palette.h"
-#include "platform/window_record.h"
+#include "platform/test_seams.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"
 
-#include <QCoreApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -30,26 +25,6 @@ std::vector<uint32_t> Colours(const TMyMDIChild& child) {
         colours.push_back(e.peRed << 16 | e.peGreen << 8 | e.peBlue);
     }
     return colours;
-}
-
-QAction* ActionNamed(const QList<QAction*>& actions, const char* text) {
-    for (QAction* action : actions) {
-        if (action->text() == QString::fromLatin1(text)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-// A click of the left button at a point of a widget, as the window system delivers it.
-void Click(QWidget* widget, QPoint at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons buttons =
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
 }
 
 class HeldInputTest;
@@ -102,16 +77,7 @@ public:
     // The user's pointer chooses "C&reate" from "&Window": a click on the menu bar, then one
     // on the item of the menu it opens.
     void ChooseCreateWithThePointer() {
-        auto* window = qobject_cast<QMainWindow*>(LookupWindow(Frame()->HWindow)->Outer.data());
-        ASSERT_NE(window, nullptr);
-        QMenuBar* bar = window->menuBar();
-        QAction* title = ActionNamed(bar->actions(), "&Window");
-        ASSERT_TRUE(title != nullptr && title->menu() != nullptr);
-        QMenu* menu = title->menu();
-        QAction* create = ActionNamed(menu->actions(), "C&reate");
-        ASSERT_NE(create, nullptr);
-        Click(bar, bar->actionGeometry(title).center());
-        Click(menu, menu->actionGeometry(create).center());
+        ASSERT_TRUE(TestSeams::ChooseMenuItemWithPointer(Frame()->HWindow, "&Window", "C&reate"));
     }
 
     void StartCycling() {
@@ -119,11 +85,10 @@ public:
         ASSERT_TRUE(Timer->Found());
     }
 
-    void ResizeByFortyAndThirty() { Outer->resize(Outer->width() + 40, Outer->height() + 30); }
+    void ResizeByFortyAndThirty() { TestSeams::ResizeWindowBy(Window, 40, 30); }
 
     // What a case keeps between its steps.
-    QWidget* Outer = nullptr; // the child's frame widget
-    HWND Window = 0;          // the child's window
+    HWND Window = 0; // the child's window
     TObjectRef<TMyMDIChild> ChildRef;
     TestSeams::LiveObjects Before;
     std::unique_ptr<PlatformTimer> Timer;
@@ -136,7 +101,6 @@ protected:
         ChildDriverTest::SetUp();
         SetClientSize(Child, Width, Height);
         Child->MaxIterations = View().MaxIterations;
-        Outer = LookupWindow(Child->HWindow)->Outer;
         Window = Child->HWindow;
         ChildRef = Child;
     }

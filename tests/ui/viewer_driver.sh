@@ -7,6 +7,7 @@
 #   viewer_wait_focus ID SECONDS         until that window holds the keyboard focus
 #   viewer_geometry ID                   sets geom_x, geom_y, geom_w, geom_h (root coordinates)
 #   viewer_open_popup X Y SECONDS        clicks at X, Y (a menu bar title); id of the popup it opens
+#   viewer_open_popup_with_key KEY SECONDS  presses KEY (alt+m); id of the popup it opens
 #   viewer_click X Y                     moves the pointer there and clicks the left button
 #   viewer_close HELPER ID PID SECONDS   asks window ID to close (HELPER sends the request) and
 #                                        waits for process PID; sets viewer_status to its status
@@ -65,10 +66,9 @@ viewer_click() {
     xdotool mousemove "$1" "$2" && xdotool click 1
 }
 
-viewer_open_popup() {
-    local x=$1 y=$2 seconds=$3 before id _
-    before=$(viewer_visible_windows)
-    viewer_click "$x" "$y" || return 1
+# The id of the first visible window that is not in the list BEFORE, once there is one.
+viewer_new_window() {
+    local before=$1 seconds=$2 id _
     for _ in $(seq $((seconds * 10))); do
         id=$(comm -13 <(echo "$before") <(viewer_visible_windows) | head -n 1)
         if [ -n "$id" ]; then
@@ -77,7 +77,24 @@ viewer_open_popup() {
         fi
         sleep 0.1
     done
+    return 1
+}
+
+viewer_open_popup() {
+    local x=$1 y=$2 seconds=$3 before
+    before=$(viewer_visible_windows)
+    viewer_click "$x" "$y" || return 1
+    viewer_new_window "$before" "$seconds" && return 0
     echo "no menu opened within $seconds s of a click at $x, $y" >&2
+    return 1
+}
+
+viewer_open_popup_with_key() {
+    local key=$1 seconds=$2 before
+    before=$(viewer_visible_windows)
+    xdotool key "$key" || return 1
+    viewer_new_window "$before" "$seconds" && return 0
+    echo "no menu opened within $seconds s of $key" >&2
     return 1
 }
 

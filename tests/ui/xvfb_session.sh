@@ -14,8 +14,9 @@ xvfb_start() {
     # The server picks a free display and writes its number on descriptor 3. It must not reset
     # when its last client leaves: a probe that looks for a window before the program has
     # connected would otherwise leave it resetting just as the program connects, which then
-    # finds no display.
-    Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp \
+    # finds no display. A key held down repeats only after a minute: a test that holds a key
+    # until the program has reached some state never sends presses of its own by accident.
+    Xvfb -displayfd 3 -noreset -ardelay 60000 -screen 0 "$screen" -nolisten tcp \
         3>"$work/xvfb.display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _

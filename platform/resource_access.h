@@ -1,8 +1,0 @@
-#pragma once
-
-// Inside the platform layer: the resource script menus and dialogs are built from (the
-// program's own, or one a test put in its place).
-
-#include "platform/resource_script.h"
-
-const ResourceScript& LayerResources();

@@ -1,0 +1,60 @@
+#include "platform/windows/mdi_child.h"
+
+#include "platform/windows/client_area.h"
+#include "platform/windows/cursors.h"
+#include "platform/windows/frame_window.h"
+#include "platform/windows/mdi_client.h"
+#include "platform/windows/window_creation.h"
+#include "platform/windows/window_lifetime.h"
+
+#include <QCloseEvent>
+
+ChildFrame::ChildFrame(HWND window) : Window(window) {
+    TagWidget(this, window);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    RequestClose(Window);
+}
+
+bool CreateMdiChildWindow(TWindow* child, std::string& error) {
+    auto* frame = dynamic_cast<TMDIFrame*>(child->Parent);
+    FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
+    if (window == nullptr || window->Area == nullptr || frame->ClientWnd == nullptr) {
+        error = "The frame has no MDI client to hold the child.";
+        return false;
+    }
+    const WNDCLASS windowClass = WindowClassOf(child);
+    WindowRecord& record = StartWindow(child, WindowKind::MdiChild, frame->ClientWnd->HWindow);
+    const HWND handle = record.Handle;
+    const HWND frameHandle = frame->HWindow;
+    auto* sub = new ChildFrame(handle);
+    auto* client = new ClientArea(handle, sub);
+    sub->setWidget(client);
+    record.Outer = sub;
+    record.Client = client;
+    record.Presenter = client;
+    record.Class = windowClass;
+    sub->setWindowTitle(QString::fromStdString(child->Title));
+    sub->setWindowIcon(windowClass.hIcon != nullptr ? windowClass.hIcon->Icon : QIcon());
+    window->Area->addSubWindow(sub);
+    const TWindowAttr& attr = child->Attr;
+    const QSize room = window->Area->viewport()->size();
+    sub->resize(attr.W == CW_USEDEFAULT ? room.width() * 2 / 3 : LogicalFromProgram(attr.W),
+                attr.H == CW_USEDEFAULT ? room.height() * 2 / 3 : LogicalFromProgram(attr.H));
+    if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
+        sub->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
+    }
+    if (!FinishCreate(handle, error)) {
+        return false;
+    }
+    sub->show();
+    if (LookupWindow(handle) != nullptr) {
+        window->Area->setActiveSubWindow(sub);
+        SyncMdiActivation(frameHandle);
+    }
+    RefreshChildList(frameHandle);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// Inside the platform layer: an MDI child, a client area inside a sub-window of the frame's
+// MDI area.
+
+#include "platform/owl.h"
+
+#include <QMdiSubWindow>
+#include <string>
+
+// The frame around an MDI child: a user's close asks the child first.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(HWND window);
+
+    const HWND Window;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+bool CreateMdiChildWindow(TWindow* child, std::string& error);

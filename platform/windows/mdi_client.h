@@ -1,0 +1,29 @@
+#pragma once
+
+// Inside the platform layer: the MDI client, the area that holds a frame's children, and what
+// the layer does for the frame there: activation, the list of children in the child-menu
+// popup, and the standard arrangements.
+
+#include "platform/owl.h"
+
+#include <string>
+#include <vector>
+
+bool CreateMdiClientWindow(TMDIClient* client, std::string& error);
+
+HWND ActiveMdiChild(HWND frame);
+// Sends WM_MDIACTIVATE to follow the area's active child: to the one losing it, then to the
+// one gaining it.
+void SyncMdiActivation(HWND frame);
+// Rebuilds the list of open children below the items of the child-menu popup.
+void RefreshChildList(HWND frame);
+// The open MDI children of a frame, in creation order.
+std::vector<HWND> MdiChildren(HWND frame);
+void ActivateMdiChild(HWND child);
+// Gives the keyboard focus back to the active child's client area, unless it is inside that
+// child already or the menu bar is in use; takes effect when the frame is next active.
+void FocusActiveChild(HWND frame);
+
+void ArrangeMdiIcons(HWND frame);
+void TileMdiChildren(HWND frame);
+void CascadeMdiChildren(HWND frame);

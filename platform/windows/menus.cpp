@@ -1,0 +1,113 @@
+#include "platform/windows/menus.h"
+
+#include "platform/windows/frame_window.h"
+#include "platform/windows/message_dispatch.h"
+
+#include <QString>
+
+namespace {
+
+void AddItems(QMenu* popup, HWND frame, const std::vector<MenuItemResource>& items, HMENU__& menu);
+
+QMenu* MakePopup(QWidget* parent, HWND frame, const MenuItemResource& resource, HMENU__& menu) {
+    QString title = QString::fromStdString(resource.Text);
+    if (title.startsWith(QChar('\b'))) {
+        title.remove(0, 1);
+    }
+    auto* popup = new QMenu(title, parent);
+    popup->setEnabled(!resource.Grayed);
+    AddItems(popup, frame, resource.Items, menu);
+    return popup;
+}
+
+void AddItems(QMenu* popup, HWND frame, const std::vector<MenuItemResource>& items, HMENU__& menu) {
+    for (const MenuItemResource& item : items) {
+        if (item.IsSeparator) {
+            popup->addSeparator();
+            continue;
+        }
+        if (item.IsPopup) {
+            popup->addMenu(MakePopup(popup, frame, item, menu));
+            continue;
+        }
+        QAction* action = popup->addAction(QString::fromStdString(item.Text));
+        action->setEnabled(!item.Grayed);
+        const UINT id = static_cast<UINT>(item.Id);
+        HMENU__::Item& entry = menu.Items[id];
+        entry.Action = action;
+        SetItemChecked(entry, item.Checked);
+        QObject::connect(action, &QAction::triggered, action, [frame, id, &menu] {
+            // Qt toggles a checkable item when it is chosen; the program sets the marks.
+            auto found = menu.Items.find(id);
+            if (found != menu.Items.end()) {
+                SetItemChecked(found->second, found->second.Checked);
+            }
+            if (!InputHeld()) {
+                RouteCommand(frame, id);
+            }
+        });
+    }
+}
+
+} // namespace
+
+void SetItemChecked(HMENU__::Item& item, bool checked) {
+    item.Checked = checked;
+    if (item.Action != nullptr) {
+        // Only a checked item is checkable, so an unchecked one shows no box at all.
+        item.Action->setCheckable(checked);
+        item.Action->setChecked(checked);
+    }
+}
+
+void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource, HMENU__& menu) {
+    QMenuBar* bar = window->menuBar();
+    menu.Bar = bar;
+    for (const MenuItemResource& item : resource.Items) {
+        if (!item.IsPopup) {
+            if (item.IsSeparator) {
+                continue;
+            }
+            // A command directly on the bar.
+            QAction* action = bar->addAction(QString::fromStdString(item.Text));
+            const UINT id = static_cast<UINT>(item.Id);
+            menu.Items[id].Action = action;
+            QObject::connect(action, &QAction::triggered, action, [frame, id] {
+                if (!InputHeld()) {
+                    RouteCommand(frame, id);
+                }
+            });
+            continue;
+        }
+        const bool right = !item.Text.empty() && item.Text[0] == '\b';
+        QMenuBar* target = bar;
+        if (right) {
+            if (menu.RightBar == nullptr) {
+                menu.RightBar = new QMenuBar(bar);
+                bar->setCornerWidget(menu.RightBar, Qt::TopRightCorner);
+            }
+            target = menu.RightBar;
+        }
+        QMenu* popup = MakePopup(target, frame, item, menu);
+        target->addMenu(popup);
+        menu.Popups.push_back(popup);
+    }
+}
+
+HMENU GetMenu(HWND window) {
+    FrameWindow* frame = FrameWindowOf(window);
+    return frame != nullptr ? frame->Menu.get() : nullptr;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
+    if (menu == nullptr) {
+        return static_cast<DWORD>(-1);
+    }
+    auto found = menu->Items.find(id);
+    if (found == menu->Items.end()) {
+        return static_cast<DWORD>(-1);
+    }
+    const DWORD previous = found->second.Checked ? MF_CHECKED : MF_UNCHECKED;
+    SetItemChecked(found->second, (flags & MF_CHECKED) != 0);
+    return previous;
+}
