@@ -19,6 +19,9 @@ viewer_pid=
 # Every wait below ends as soon as the state it waits for holds; this bound, in seconds, is only
 # how long a program that never gets there is given, and leaves room for a loaded machine.
 patience=60
+# The slow Calculate below takes about a second in a Release build and a minute in a Debug one;
+# under a sanitizer and a loaded machine it is given this long to end.
+rendering_patience=600
 
 cleanup() {
     if [ -n "$viewer_pid" ]; then
@@ -215,11 +218,11 @@ viewer_open_popup_with_key alt+m "$patience" >/dev/null || fail "Alt+M did not o
 # Enter goes up only once the rendering is under way, its stop dialog shown. The X server was
 # started with a key repeat delay longer than any hold, so a held Enter never repeats.
 xdotool keydown Return || fail "cannot press Enter"
-viewer_wait_window '^Working\.\.\.$' "$patience" >/dev/null || fail "Enter did not start Calculate"
+working=$(viewer_wait_window '^Working\.\.\.$' "$patience") || fail "Enter did not start Calculate"
 xdotool keyup Return || fail "cannot let go of Enter"
-import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
-differing=$(compare -metric AE "$work/shown.png" "$work/expected_deep.png" null: 2>&1)
-[ "$differing" != 0 ] || fail "the rendering was over before Enter came up: the view is too quick to tell"
+viewer_visible_windows | grep -qx "$working" ||
+    fail "the rendering was over before Enter came up: the view is too quick to tell"
+viewer_wait_gone "$working" "$rendering_patience" || fail "the slow Calculate did not end"
 wait_for_image "$work/expected_deep.png" ||
     fail_with_image "$work/expected_deep.png" \
         "after Calculate from the keyboard $differing of $((cw * ch)) pixels differ from vortilux-render"
