@@ -1,5 +1,7 @@
 #include "block_queue.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int KeyDigits = 31;
@@ -11,6 +13,12 @@ OrderKey ChildKey(OrderKey parent, int depth, int quadrant) {
 // Blocks larger than this are shared. Small enough for a few hundred blocks per image, so that
 // every thread has work to the end.
 constexpr int64_t SharedBlockArea = 64 * 64;
+
+// The pending blocks are a heap whose top is the first of them in the sequential order, so that
+// the threads work where a sequential rendering would go next.
+bool LaterInOrder(const BlockNode& a, const BlockNode& b) {
+    return a.Key > b.Key;
+}
 
 } // namespace
 
@@ -25,6 +33,7 @@ bool BlockQueue::Take(BlockNode& node) {
     if (Pending.empty() || Abandoned) {
         return false;
     }
+    std::pop_heap(Pending.begin(), Pending.end(), LaterInOrder);
     node = Pending.back();
     Pending.pop_back();
     return true;
@@ -52,7 +61,10 @@ void BlockQueue::Split(const BlockNode& node, int16_t mx, int16_t my) {
         {mx, node.Top, node.Right, my, ChildKey(node.Key, d, 3), d + 1}};
     {
         std::lock_guard lock(Mutex);
-        Pending.insert(Pending.end(), quadrants, quadrants + 4);
+        for (const BlockNode& quadrant : quadrants) {
+            Pending.push_back(quadrant);
+            std::push_heap(Pending.begin(), Pending.end(), LaterInOrder);
+        }
         Outstanding += 3;
     }
     Changed.notify_all();

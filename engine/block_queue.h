@@ -2,7 +2,8 @@
 
 // The blocks of one boundary subdivision handed out to threads. Large blocks are examined one
 // at a time and their quadrants handed out again; smaller ones are drawn whole by one thread.
-// Subtrees are worked on in any order, each block knowing its place in the sequential order.
+// Blocks are handed out in the sequential order, each knowing its place in it; their subtrees are
+// then worked on side by side.
 
 #include "draw_block_fast.h"
 
@@ -51,7 +52,7 @@ public:
 private:
     std::mutex Mutex;
     std::condition_variable Changed;
-    std::vector<BlockNode> Pending; // guarded by Mutex
+    std::vector<BlockNode> Pending; // a heap, first in order at the top; guarded by Mutex
     int64_t Outstanding = 1;        // blocks pending or being worked on; guarded by Mutex
     bool Abandoned = false;         // guarded by Mutex
     std::atomic<int64_t> Finished{0};

@@ -20,8 +20,8 @@ void PointBatch::AddColumns(int16_t left, int16_t top, int16_t right, int16_t bo
 
 namespace {
 
-// Iterations of a piece of an abandonable batch: a piece takes well under a millisecond, in
-// lanes or through a complex function.
+// Iterations of a piece of a shared batch: a piece takes well under a millisecond, in lanes or
+// through a complex function.
 constexpr int64_t LaneIterationsPerPiece = int64_t{1} << 20;
 constexpr int64_t FunctionIterationsPerPiece = int64_t{1} << 15;
 
@@ -33,32 +33,41 @@ void PointBatch::Compute(const PointColorSettings& settings) {
         Colors.resize(n);
     }
     if (Shared == nullptr) {
-        ComputeInto(settings, Xs.data(), Ys.data(), Colors.data(), n);
+        ComputePiece(settings, Xs.data(), Ys.data(), Colors.data(), n);
         return;
     }
-    Missing.clear();
-    MissingXs.clear();
-    MissingYs.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t known = Shared->Find(Xs[i], Ys[i]);
-        if (known >= 0) {
-            Colors[i] = static_cast<uint16_t>(known);
-        } else {
-            Missing.push_back(static_cast<int32_t>(i));
-            MissingXs.push_back(Xs[i]);
-            MissingYs.push_back(Ys[i]);
+    // Piece by piece, so that colours another thread publishes meanwhile are taken, not
+    // computed again, and an abandon is seen soon.
+    const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
+    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
+                                                                     : FunctionIterationsPerPiece;
+    const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
+    for (size_t first = 0; first < n && !Abandoned(); first += piece) {
+        const size_t end = std::min(n, first + piece);
+        Missing.clear();
+        MissingXs.clear();
+        MissingYs.clear();
+        for (size_t i = first; i < end; ++i) {
+            const int32_t known = Shared->Find(Xs[i], Ys[i]);
+            if (known >= 0) {
+                Colors[i] = static_cast<uint16_t>(known);
+            } else {
+                Missing.push_back(static_cast<int32_t>(i));
+                MissingXs.push_back(Xs[i]);
+                MissingYs.push_back(Ys[i]);
+            }
         }
-    }
-    const size_t missing = Missing.size();
-    if (missing == 0) {
-        return;
-    }
-    if (MissingColors.size() < missing) {
-        MissingColors.resize(missing);
-    }
-    ComputeInto(settings, MissingXs.data(), MissingYs.data(), MissingColors.data(), missing);
-    for (size_t k = 0; k < missing; ++k) {
-        Colors[size_t(Missing[k])] = MissingColors[k];
+        const size_t missing = Missing.size();
+        if (missing == 0) {
+            continue;
+        }
+        if (MissingColors.size() < missing) {
+            MissingColors.resize(missing);
+        }
+        ComputePiece(settings, MissingXs.data(), MissingYs.data(), MissingColors.data(), missing);
+        for (size_t k = 0; k < missing; ++k) {
+            Colors[size_t(Missing[k])] = MissingColors[k];
+        }
     }
 }
 
@@ -73,21 +82,6 @@ uint16_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int
     const uint16_t color = PointColor(settings, px, py);
     Shared->Publish(px, py, color);
     return color;
-}
-
-void PointBatch::ComputeInto(const PointColorSettings& settings, const int16_t* xs,
-                             const int16_t* ys, uint16_t* colors, size_t n) {
-    if (Abandon == nullptr) {
-        ComputePiece(settings, xs, ys, colors, n);
-        return;
-    }
-    const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
-                                                                     : FunctionIterationsPerPiece;
-    const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
-    for (size_t first = 0; first < n && !Abandoned(); first += piece) {
-        ComputePiece(settings, xs + first, ys + first, colors + first, std::min(piece, n - first));
-    }
 }
 
 // Publishes what it computes, so that a piece is shared as soon as it is done.

@@ -4,10 +4,10 @@
 // The buffers are kept from one batch to the next: a rendering allocates only while its batches
 // grow, never per point.
 //
-// A batch may share its colours with other threads through a cache: it takes the colours
-// published there and computes and publishes only the others. A batch of a thread working
-// ahead may also be abandoned: its computation then ends within about a millisecond, leaving
-// the colours not yet computed undefined and unpublished.
+// A batch may share its colours with other threads through a cache: piece by piece, it takes
+// the colours published there and computes and publishes only the others. A shared batch of a
+// thread working ahead may also be abandoned: its computation then ends within about a
+// millisecond, leaving the colours not yet computed undefined and unpublished.
 
 #include "point_backend.h"
 #include "point_color.h"
@@ -46,9 +46,6 @@ public:
     uint16_t Color(int32_t i) const { return Colors[i]; }
 
 private:
-    // PointColor of n pixels, in pieces small enough to notice an abandon between them.
-    void ComputeInto(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
-                     uint16_t* colors, size_t n);
     void ComputePiece(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
                       uint16_t* colors, size_t n);
     bool Abandoned() const {
