@@ -5,9 +5,9 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "png_writer.h"
 
 #include <QFile>
-#include <QImage>
 #include <QSaveFile>
 #include <array>
 #include <cstring>
@@ -57,33 +57,30 @@ std::array<PALETTEENTRY, FractalPaletteSize> PaletteFor(const RenderOptions& o) 
     return entries;
 }
 
-QImage PngImage(const RenderOptions& o, const IndexImage& indices) {
-    QImage image(o.Width, o.Height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        return image;
-    }
-    QList<QRgb> colors;
+IndexedPicture PngPicture(const RenderOptions& o, const IndexImage& indices) {
+    IndexedPicture picture;
+    picture.Width = o.Width;
+    picture.Height = o.Height;
+    picture.Pixels = indices.Pixels.data();
     for (const PALETTEENTRY& e : PaletteFor(o)) {
-        colors << qRgb(e.peRed, e.peGreen, e.peBlue);
+        picture.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
     }
-    image.setColorTable(colors);
-    for (int y = 0; y < o.Height; ++y) {
-        std::memcpy(image.scanLine(y), indices.Row(y), size_t(o.Width));
-    }
-    image.setText(QStringLiteral("Software"), QStringLiteral("vortilux-render"));
-    image.setText(QStringLiteral("Size"), QStringLiteral("%1x%2").arg(o.Width).arg(o.Height));
-    image.setText(QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.FractalType]));
-    image.setText(QStringLiteral("Function"), QLatin1String(FunctionNames[o.FunctionIndex]));
-    image.setText(QStringLiteral("Left"), ExactNumber(o.LeftX));
-    image.setText(QStringLiteral("Top"), ExactNumber(o.TopY));
-    image.setText(QStringLiteral("Extent"), ExactNumber(o.YExtent));
-    image.setText(QStringLiteral("Iterations"), QString::number(o.MaxIterations));
-    image.setText(QStringLiteral("Accuracy"),
-                  o.CalcAllPoints ? QStringLiteral("all") : QString::number(o.Accuracy));
-    image.setText(QStringLiteral("Palette"), PaletteName(o.Palette));
-    image.setText(QStringLiteral("Rotate"), QString::number(o.Rotate));
-    image.setText(QStringLiteral("Command"), RepeatingCommandLine(o));
-    return image;
+    picture.Texts = {
+        {QStringLiteral("Software"), QStringLiteral("vortilux-render")},
+        {QStringLiteral("Size"), QStringLiteral("%1x%2").arg(o.Width).arg(o.Height)},
+        {QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.FractalType])},
+        {QStringLiteral("Function"), QLatin1String(FunctionNames[o.FunctionIndex])},
+        {QStringLiteral("Left"), ExactNumber(o.LeftX)},
+        {QStringLiteral("Top"), ExactNumber(o.TopY)},
+        {QStringLiteral("Extent"), ExactNumber(o.YExtent)},
+        {QStringLiteral("Iterations"), QString::number(o.MaxIterations)},
+        {QStringLiteral("Accuracy"),
+         o.CalcAllPoints ? QStringLiteral("all") : QString::number(o.Accuracy)},
+        {QStringLiteral("Palette"), PaletteName(o.Palette)},
+        {QStringLiteral("Rotate"), QString::number(o.Rotate)},
+        {QStringLiteral("Command"), RepeatingCommandLine(o)},
+    };
+    return picture;
 }
 
 QByteArray PgmBytes(const IndexImage& indices) {
@@ -151,14 +148,16 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
-            const QImage image = PngImage(o, *indices);
-            if (image.isNull()) {
+            QByteArray png;
+            try {
+                png = IndexedPng(PngPicture(o, *indices), how.Threads);
+            } catch (const std::bad_alloc&) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return 1;
             }
-            written = image.save(output.File.get(), "PNG");
+            written = output.File->write(png) == png.size();
         } else {
             const QByteArray bytes = PgmBytes(*indices);
             written = output.File->write(bytes) == bytes.size();
