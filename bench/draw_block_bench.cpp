@@ -1,3 +1,4 @@
+#include "bench_view.h"
 #include "engine/draw_block.h"
 #include "engine/index_image.h"
 #include "engine/parallel_render.h"
@@ -42,33 +43,14 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int16_t Width = 1920;
-constexpr int16_t Height = 1080;
-
-struct BenchView {
-    const char* Name;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int32_t MaxIterations;
-    int16_t Accuracy;
-};
+constexpr int16_t Width = BenchWidth;
+constexpr int16_t Height = BenchHeight;
 
 const BenchView Views[] = {
     {"default_100", -2.1, 1.25, 2.5, 100, 1},
     {"default_1000", -2.1, 1.25, 2.5, 1000, 1},
     {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
 };
-
-RenderContext ContextFor(const BenchView& v) {
-    FractalParams view;
-    view.MaxIterations = v.MaxIterations;
-    view.LeftX = v.LeftX;
-    view.TopY = v.TopY;
-    view.YExtent = v.YExtent;
-    view.Accuracy = v.Accuracy;
-    return RenderContextFor(view, Height);
-}
 
 int AllThreads() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

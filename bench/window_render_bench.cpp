@@ -7,6 +7,7 @@
 // recursion: every PlotPoint, FillBlock and PollStop, in order. The ratios of the real times are
 // printed at the end.
 
+#include "bench_view.h"
 #include "engine/complex_function.h"
 #include "engine/draw_block.h"
 #include "engine/fractal_palette.h"
@@ -27,38 +28,15 @@
 
 namespace {
 
-constexpr int16_t Width = 1920;
-constexpr int16_t Height = 1080;
-
-struct BenchView {
-    const char* Name;
-    int16_t FractalType;
-    int16_t FunctionIndex;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int32_t MaxIterations;
-    int16_t Accuracy;
-};
+constexpr int16_t Width = BenchWidth;
+constexpr int16_t Height = BenchHeight;
 
 // The seahorse valley, where most of the time goes to points and small fills (the sink's share
 // is largest), and "mandelfn" with "sin", whose points are costly.
 const BenchView Views[] = {
-    {"boundary_5000", 0, 0, -0.7463, 0.1102, 0.005, 5000, 3},
-    {"mandelfn_sin_2000", 2, 0, -4.0, 3.0, 6.0, 2000, 3},
+    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
+    {"mandelfn_sin_2000", -4.0, 3.0, 6.0, 2000, 3, 2, 0},
 };
-
-RenderContext ContextFor(const BenchView& v) {
-    FractalParams view;
-    view.FractalType = v.FractalType;
-    view.FunctionIndex = v.FunctionIndex;
-    view.MaxIterations = v.MaxIterations;
-    view.LeftX = v.LeftX;
-    view.TopY = v.TopY;
-    view.YExtent = v.YExtent;
-    view.Accuracy = v.Accuracy;
-    return RenderContextFor(view, Height);
-}
 
 int AllCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -6,6 +6,7 @@
 #include "engine/index_image.h"
 #include "engine/point_colors_ahead.h"
 #include "resources/resource.h"
+#include "tests/engine/draw_block_test_support.h"
 #include "tests/ui/child_driver.h"
 
 #include <cctype>
@@ -18,27 +19,9 @@
 
 namespace {
 
-struct CalculateView {
-    const char* Name;
-    int Width;
-    int Height;
-    int16_t FractalType;
-    int16_t FunctionIndex;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int32_t MaxIterations;
-    int16_t Accuracy;
-    int16_t CalcAllPoints = 0;
-};
-
-void PrintTo(const CalculateView& v, std::ostream* os) {
-    *os << v.Name << " " << v.Width << "x" << v.Height;
-}
-
 // Every formula type, accuracy 1, 3 and 5 and all points, odd client sizes and a client one
 // pixel high.
-const CalculateView Views[] = {
+const View Views[] = {
     {"mandel-accuracy1", 161, 121, 0, 0, -2.1, 1.25, 2.5, 100, 1},
     {"boundary-accuracy3", 193, 109, 0, 0, -0.7463, 0.1102, 0.005, 1500, 3},
     {"accuracy5", 131, 97, 0, 0, -0.75, 0.3, 0.6, 400, 5},
@@ -69,19 +52,6 @@ private:
     int64_t StopAtPoll;
 };
 
-FractalParams ViewOf(const TMyMDIChild& child) {
-    FractalParams view;
-    view.FractalType = child.FractalType;
-    view.FunctionIndex = child.FunctionIndex;
-    view.MaxIterations = child.MaxIterations;
-    view.LeftX = child.LeftX;
-    view.TopY = child.TopY;
-    view.YExtent = child.YExtent;
-    view.Accuracy = child.Accuracy;
-    view.CalcAllPoints = child.CalcAllPoints;
-    return view;
-}
-
 // The threads of this process now.
 int ProcessThreads() {
     int count = 0;
@@ -99,7 +69,7 @@ protected:
         ChildDriverTest::TearDown();
     }
 
-    void SetView(const CalculateView& v) {
+    void SetView(const View& v) {
         SetClientSize(Child, v.Width, v.Height);
         Child->FractalType = v.FractalType;
         Child->FunctionIndex = v.FunctionIndex;
@@ -148,9 +118,8 @@ protected:
     int WorkersDuring = 0;
 };
 
-class CalculateThreadsViews
-    : public CalculateThreadsTest,
-      public testing::WithParamInterface<std::tuple<CalculateView, int64_t>> {};
+class CalculateThreadsViews : public CalculateThreadsTest,
+                              public testing::WithParamInterface<std::tuple<View, int64_t>> {};
 
 TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTheKey) {
     const auto& [view, keyAtPoll] = GetParam();
@@ -161,7 +130,7 @@ TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTh
     EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
 
     IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
-    RenderContext context = RenderContextFor(ViewOf(*Child), Child->ImageHeight);
+    RenderContext context = ContextFor(view);
     StoppingImageSink sink(expected, keyAtPoll);
     DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),
                    static_cast<int16_t>(view.Height - 1));
@@ -173,7 +142,7 @@ TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTh
     ProcessPending();
 }
 
-std::string CaseName(const CalculateView& v, int64_t keyAtPoll) {
+std::string CaseName(const View& v, int64_t keyAtPoll) {
     std::string name = std::string(v.Name) + "_key" + std::to_string(keyAtPoll);
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
