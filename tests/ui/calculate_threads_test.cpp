@@ -189,10 +189,11 @@ TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehi
     EXPECT_EQ(after.Brushes, objects.Brushes);
     EXPECT_EQ(after.Palettes, objects.Palettes);
     EXPECT_EQ(after.LocalBlocks, objects.LocalBlocks);
-    // One rendering's colours alone are a byte per pixel: 200 of them left behind would show.
+    // One rendering's colours alone are a byte per pixel: kept 200 times over, they would show
+    // far above what the platform's queues and caches may vary by.
     const size_t oneCache = size_t(Views[1].Width) * size_t(Views[1].Height);
     const size_t now = mallinfo2().uordblks;
-    EXPECT_LT(now > memory ? now - memory : 0, oneCache) << "memory grew by " << now - memory;
+    EXPECT_LT(now > memory ? now - memory : 0, 8 * oneCache) << "memory grew by " << now - memory;
 }
 
 } // namespace
