@@ -23,7 +23,8 @@ void PutChunk(QByteArray& out, const char* type, const QByteArray& data) {
 }
 
 // Rows first..end-1, each after its filter byte (none), as raw deflate data. Every strip but
-// the last ends on a byte boundary with a sync flush, so that the strips can be joined.
+// the last ends on a byte boundary with a sync flush, so that the strips can be joined. Strips
+// of a few rows keep every thread busy to the end at a small cost in size.
 struct Strip {
     std::vector<Bytef> Deflated;
     uLong Adler = 1; // of the strip's filtered rows
@@ -31,50 +32,69 @@ struct Strip {
     bool Failed = false;
 };
 
-void DeflateStrip(const IndexedPicture& p, int first, int end, bool last, Strip& strip) {
-    const size_t rowBytes = size_t(p.Width) + 1;
-    std::vector<Bytef> raw(rowBytes * size_t(end - first));
-    for (int y = first; y < end; ++y) {
-        Bytef* row = raw.data() + rowBytes * size_t(y - first);
-        row[0] = 0;
-        std::copy_n(p.Pixels + size_t(y) * size_t(p.Width), size_t(p.Width), row + 1);
+// One thread's deflater, reset for every strip it takes rather than made again: its state is a
+// few hundred kilobytes.
+class StripDeflater {
+public:
+    StripDeflater() {
+        Ready = deflateInit2(&Stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    strip.Length = raw.size();
-    strip.Adler = adler32_z(1, raw.data(), raw.size());
+    ~StripDeflater() {
+        if (Ready) {
+            deflateEnd(&Stream);
+        }
+    }
+    StripDeflater(const StripDeflater&) = delete;
+    StripDeflater& operator=(const StripDeflater&) = delete;
 
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        strip.Failed = true;
-        return;
+    void Deflate(const IndexedPicture& p, int first, int end, bool last, Strip& strip) {
+        const size_t rowBytes = size_t(p.Width) + 1;
+        Raw.resize(rowBytes * size_t(end - first));
+        for (int y = first; y < end; ++y) {
+            Bytef* row = Raw.data() + rowBytes * size_t(y - first);
+            row[0] = 0;
+            std::copy_n(p.Pixels + size_t(y) * size_t(p.Width), size_t(p.Width), row + 1);
+        }
+        strip.Length = Raw.size();
+        strip.Adler = adler32_z(1, Raw.data(), Raw.size());
+        if (!Ready || deflateReset(&Stream) != Z_OK) {
+            strip.Failed = true;
+            return;
+        }
+        // Room for the whole strip and the flush's few bytes in one call.
+        strip.Deflated.resize(deflateBound(&Stream, uLong(Raw.size())) + 16);
+        Stream.next_in = Raw.data();
+        Stream.avail_in = static_cast<uInt>(Raw.size());
+        Stream.next_out = strip.Deflated.data();
+        Stream.avail_out = static_cast<uInt>(strip.Deflated.size());
+        const int result = deflate(&Stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        strip.Failed = Stream.avail_in != 0 || (last ? result != Z_STREAM_END : result != Z_OK);
+        strip.Deflated.resize(Stream.total_out);
     }
-    // Room for the whole strip and the flush's few bytes in one call.
-    strip.Deflated.resize(deflateBound(&z, uLong(raw.size())) + 16);
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = strip.Deflated.data();
-    z.avail_out = static_cast<uInt>(strip.Deflated.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    strip.Failed = z.avail_in != 0 || (last ? result != Z_STREAM_END : result != Z_OK);
-    strip.Deflated.resize(z.total_out);
-    deflateEnd(&z);
-}
+
+private:
+    z_stream Stream{};
+    bool Ready = false;
+    std::vector<Bytef> Raw; // the strip's rows, each after its filter byte
+};
 
 // The zlib stream of the whole image: header, the strips in order, the Adler-32 of it all. The
 // strips are the same whatever the number of threads, and so are the file's bytes.
 QByteArray ImageData(const IndexedPicture& p, int threads) {
-    constexpr int RowsPerStrip = 64;
+    constexpr int RowsPerStrip = 16;
     const int strips = std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1);
     std::vector<Strip> parts(static_cast<size_t>(strips));
     std::atomic<int> next{0};
     std::atomic<bool> outOfMemory{false};
     const auto deflateStrips = [&] {
-        for (int s = next++; s < strips; s = next++) {
-            try {
-                DeflateStrip(p, s * RowsPerStrip, std::min(p.Height, (s + 1) * RowsPerStrip),
-                             s == strips - 1, parts[size_t(s)]);
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
+        try {
+            StripDeflater deflater;
+            for (int s = next++; s < strips; s = next++) {
+                deflater.Deflate(p, s * RowsPerStrip, std::min(p.Height, (s + 1) * RowsPerStrip),
+                                 s == strips - 1, parts[size_t(s)]);
             }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
     };
     std::vector<std::thread> running;
