@@ -1,6 +1,8 @@
 #include "point_colors_ahead.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -22,15 +24,24 @@ private:
 
 PointColorsAhead::PointColorsAhead(RenderContext& context, int16_t width, int16_t height,
                                    int workers, PointBackend backend)
-    : Context(context), Settings(context), Backend(backend), Colors(width, height),
-      Queue(width, height) {
+    : Context(context), Settings(context), Backend(backend), Queue(width, height) {
     if (workers <= 0 || width <= 0 || height <= 0) {
         return;
     }
-    Context.SharedColors = &Colors;
-    Workers.reserve(static_cast<size_t>(workers));
-    for (int i = 0; i < workers; ++i) {
-        Workers.emplace_back([this] { Work(); });
+    try {
+        Colors.emplace(width, height);
+        Workers.reserve(static_cast<size_t>(workers));
+        for (int i = 0; i < workers; ++i) {
+            Workers.emplace_back([this] { Work(); });
+        }
+    } catch (const std::bad_alloc&) {
+        // No memory for the colours: no workers. No memory or no more threads for a worker:
+        // those that started go on alone.
+    } catch (const std::system_error&) {
+        // No more threads: those that started go on alone.
+    }
+    if (Colors) {
+        Context.SharedColors = &*Colors;
     }
 }
 
@@ -55,8 +66,8 @@ void PointColorsAhead::Work() {
     ++RunningWorkers;
     RenderContext context = Settings;
     context.StopRequested = 0;
-    context.SharedColors = &Colors;
-    PointBatch batch(Backend, &Colors, &Stop);
+    context.SharedColors = &*Colors;
+    PointBatch batch(Backend, &*Colors, &Stop);
     DiscardingSink sink(Stop);
     BlockRenderer<DiscardingSink> renderer(context, sink, batch);
     WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {

@@ -13,13 +13,15 @@
 #include "render_context.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
 class PointColorsAhead {
 public:
     // Starts the workers for a rendering of the context over width x height pixels; with no
-    // workers the rendering computes every colour itself.
+    // workers (none asked for, or no memory or thread to be had) the rendering computes every
+    // colour itself.
     PointColorsAhead(RenderContext& context, int16_t width, int16_t height,
                      int workers = WorkersBesideTheCaller(),
                      PointBackend backend = BestPointBackend());
@@ -40,7 +42,7 @@ private:
     RenderContext& Context;
     const RenderContext Settings; // what the workers render: the context as it was given
     const PointBackend Backend;
-    PointColorCache Colors;
+    std::optional<PointColorCache> Colors;
     BlockQueue Queue;
     std::atomic<bool> Stop{false};
     std::vector<std::thread> Workers;
