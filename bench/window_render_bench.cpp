@@ -273,7 +273,8 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(WindowName(v, threads).c_str(), BM_RenderOntoWindow, v,
                                          threads - 1)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->MinTime(2.0);
             if (all == 1) {
                 break;
             }
