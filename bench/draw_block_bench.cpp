@@ -1,8 +1,6 @@
-#include "bench_view.h"
 #include "engine/draw_block.h"
 #include "engine/index_image.h"
 #include "engine/parallel_render.h"
-#include "scalar_recursion.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +15,9 @@
 #include <vector>
 
 // The renderer on 1920 x 1080 against two baselines measured in the same run: every pixel
-// through PointColor, and the straightforward scalar recursion of bench/scalar_recursion.h.
-// Before anything is timed, every renderer's image is checked against the scalar recursion's.
+// through PointColor, and the plain recursion (engine/draw_block_plain.h), one point at a time,
+// which the renderer tests hold every faster path to. Before anything is timed, every renderer's
+// image and statistics are checked against the plain recursion's.
 
 namespace {
 
@@ -43,23 +42,29 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int16_t Width = BenchWidth;
-constexpr int16_t Height = BenchHeight;
+constexpr int16_t Width = 1920;
+constexpr int16_t Height = 1080;
+
+struct BenchView {
+    const char* Name;
+    FractalParams Params;
+};
 
 const BenchView Views[] = {
-    {"default_100", -2.1, 1.25, 2.5, 100, 1},
-    {"default_1000", -2.1, 1.25, 2.5, 1000, 1},
-    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
+    {"default_100", {}},
+    {"default_1000", {.MaxIterations = 1000}},
+    {"boundary_5000",
+     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
 };
 
 int AllThreads() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-enum class Way { PerPixel, ScalarRecursion, DrawBlock, Threads };
+enum class Way { PerPixel, PlainRecursion, DrawBlock, Threads };
 
 RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) {
-    RenderContext context = ContextFor(v);
+    RenderContext context = RenderContextFor(v.Params, Height);
     IndexImageSink sink(image);
     switch (way) {
     case Way::PerPixel:
@@ -70,8 +75,8 @@ RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) 
             }
         }
         return {};
-    case Way::ScalarRecursion:
-        ScalarDrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
+    case Way::PlainRecursion:
+        DrawBlockPlain(context, sink, 0, 0, Width - 1, Height - 1);
         return sink.Stats;
     case Way::DrawBlock:
         DrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
@@ -85,18 +90,24 @@ RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) 
     return {};
 }
 
-// The scalar recursion's image of every view, for the checks.
-std::map<std::string, IndexImage>& Yardsticks() {
-    static std::map<std::string, IndexImage> images;
-    return images;
+// What the plain recursion gives for a view, for the checks.
+struct Yardstick {
+    IndexImage Image;
+    RenderStats Stats;
+};
+
+std::map<std::string, Yardstick>& Yardsticks() {
+    static std::map<std::string, Yardstick> yardsticks;
+    return yardsticks;
 }
 
 void BM_Render(benchmark::State& state, Way way, const BenchView& v, int threads) {
     IndexImage image(Width, Height);
-    if (way != Way::PerPixel && way != Way::ScalarRecursion) {
-        Render(way, v, image, threads);
-        if (image.Pixels != Yardsticks().at(v.Name).Pixels) {
-            state.SkipWithError("the image differs from the scalar recursion's");
+    if (way != Way::PerPixel && way != Way::PlainRecursion) {
+        const RenderStats stats = Render(way, v, image, threads);
+        const Yardstick& plain = Yardsticks().at(v.Name);
+        if (image.Pixels != plain.Image.Pixels || stats != plain.Stats) {
+            state.SkipWithError("the image or statistics differ from the plain recursion's");
             return;
         }
     }
@@ -115,8 +126,8 @@ std::string NameOf(Way way, const BenchView& v, int threads) {
     switch (way) {
     case Way::PerPixel:
         return std::string("PerPixel/") + v.Name;
-    case Way::ScalarRecursion:
-        return std::string("ScalarRecursion/") + v.Name;
+    case Way::PlainRecursion:
+        return std::string("PlainRecursion/") + v.Name;
     case Way::DrawBlock:
         return std::string("DrawBlock/") + v.Name;
     case Way::Threads:
@@ -143,18 +154,18 @@ public:
         std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
         for (const BenchView& v : Views) {
             const double perPixel = Time(NameOf(Way::PerPixel, v, 1));
-            const double scalar = Time(NameOf(Way::ScalarRecursion, v, 1));
+            const double plain = Time(NameOf(Way::PlainRecursion, v, 1));
             const double one = Time(NameOf(Way::Threads, v, 1));
-            std::printf("  %s: per-pixel %.3f ms, scalar recursion %.3f ms\n", v.Name, perPixel,
-                        scalar);
+            std::printf("  %s: per-pixel %.3f ms, plain recursion %.3f ms\n", v.Name, perPixel,
+                        plain);
             for (const auto& [label, name] :
                  {std::pair<const char*, std::string>{"DrawBlock (1 thread)",
                                                       NameOf(Way::DrawBlock, v, 1)},
                   {"threads 1", NameOf(Way::Threads, v, 1)},
                   {"threads all", NameOf(Way::Threads, v, all)}}) {
                 const double t = Time(name);
-                std::printf("    %-22s %9.3f ms  %6.2fx scalar recursion  %7.2fx per-pixel\n",
-                            label, t, scalar / t, perPixel / t);
+                std::printf("    %-22s %9.3f ms  %6.2fx plain recursion  %7.2fx per-pixel\n", label,
+                            t, plain / t, perPixel / t);
             }
             const double allTime = Time(NameOf(Way::Threads, v, all));
             std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
@@ -181,13 +192,13 @@ int main(int argc, char** argv) {
     }
     for (const BenchView& v : Views) {
         IndexImage image(Width, Height);
-        Render(Way::ScalarRecursion, v, image, 1);
-        Yardsticks().emplace(v.Name, std::move(image));
+        const RenderStats stats = Render(Way::PlainRecursion, v, image, 1);
+        Yardsticks().emplace(v.Name, Yardstick{std::move(image), stats});
     }
     const int all = AllThreads();
     for (const BenchView& v : Views) {
         std::vector<std::pair<Way, int>> ways = {
-            {Way::PerPixel, 1}, {Way::ScalarRecursion, 1}, {Way::DrawBlock, 1}, {Way::Threads, 1}};
+            {Way::PerPixel, 1}, {Way::PlainRecursion, 1}, {Way::DrawBlock, 1}, {Way::Threads, 1}};
         if (all > 1) {
             ways.push_back({Way::Threads, all});
         }

@@ -7,7 +7,6 @@
 // recursion: every PlotPoint, FillBlock and PollStop, in order. The ratios of the real times are
 // printed at the end.
 
-#include "bench_view.h"
 #include "engine/complex_function.h"
 #include "engine/draw_block.h"
 #include "engine/fractal_palette.h"
@@ -28,15 +27,32 @@
 
 namespace {
 
-constexpr int16_t Width = BenchWidth;
-constexpr int16_t Height = BenchHeight;
+constexpr int16_t Width = 1920;
+constexpr int16_t Height = 1080;
+
+struct BenchView {
+    const char* Name;
+    FractalParams Params;
+};
 
 // The seahorse valley, where most of the time goes to points and small fills (the sink's share
 // is largest), and "mandelfn" with "sin", whose points are costly.
 const BenchView Views[] = {
-    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
-    {"mandelfn_sin_2000", -4.0, 3.0, 6.0, 2000, 3, 2, 0},
+    {"boundary_5000",
+     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
+    {"mandelfn_sin_2000",
+     {.MaxIterations = 2000,
+      .LeftX = -4.0,
+      .TopY = 3.0,
+      .YExtent = 6.0,
+      .Accuracy = 3,
+      .FunctionIndex = 0,
+      .FractalType = 2}},
 };
+
+RenderContext ContextFor(const BenchView& v) {
+    return RenderContextFor(v.Params, Height);
+}
 
 int AllCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

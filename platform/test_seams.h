@@ -28,6 +28,13 @@ void SetWinHelpHandler(WinHelpHandler handler);
 // folder beside the program, then the build tree's).
 void SetHelpFolders(std::vector<std::string> folders);
 
+// Answers GetOpenFileName (save false) and GetSaveFileName (save true) instead of the dialog:
+// file comes in as the name the dialog starts from and goes out as the path chosen; false is
+// Cancel.
+using FileDialogHandler = std::function<bool(HWND owner, bool save, const std::string& title,
+                                             std::string& file)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+
 // While set, CreateCompatibleBitmap returns 0.
 void SetBitmapFailure(bool fail);
 // Bitmaps above this many pixels are refused (0: no limit).
@@ -44,6 +51,19 @@ void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
 void SetPeekHook(std::function<void()> action);
 // Runs the queue until nothing is pending.
 void ProcessPendingMessages();
+// A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key
+// code, to what holds the keyboard now: an open menu, else a modal box, else the focus widget
+// of the active window or of the frame. While a handler works it is held, as a real key is.
+void KeyInput(UINT message, WPARAM virtualKey);
+// The window that holds the keyboard in the frame: the one that has it whenever the frame is
+// active (the frame itself while its menu bar holds it), or 0.
+HWND FocusedWindow(HWND frame);
+
+// A click of the pointer on the title of the frame's menu-bar popup at this index, in the
+// order of the script: opens it, or closes it when it is open.
+void ClickMenuTitle(HWND frame, int popupIndex);
+// The index of the frame's popup that is open now, or -1.
+int OpenMenuPopup(HWND frame);
 
 // What a pixel holds: its device value, and the colour it is presented in (0xRRGGBB).
 COLORREF SurfaceDeviceValue(HWND window, int x, int y);
@@ -75,6 +95,50 @@ void OnNextModalDialog(std::function<void(HWND dialog)> action);
 // Menus and dialogs are built from this script instead of the program's (null: the program's
 // again). The script must outlive its use.
 void UseResourceScript(const ResourceScript* script);
+
+// The window message as the platform delivers it to the window's object; its result.
+LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a dialog shows: whether it is on screen, its caption, and the texts of its labels run
+// together.
+struct DialogLook {
+    bool Shown = false;
+    std::string Caption;
+    std::string Text;
+};
+DialogLook LookOfDialog(HWND dialog);
+
+// Menus and dialogs are built from the program's script without this dialog, as a broken
+// installation gives it (empty: the whole script again). False when the script has no such
+// dialog.
+bool LeaveOutDialog(const std::string& name);
+
+// The help window: whether it is open and on screen, which window it is (0: none), the file of
+// the page it shows and that page's text.
+struct HelpWindowLook {
+    bool Open = false;
+    bool Shown = false;
+    std::uintptr_t Window = 0;
+    std::string PageFile;
+    std::string PageText;
+};
+HelpWindowLook LookOfHelpWindow();
+
+// Input as the window system gives it. A key (WM_KEYDOWN or WM_KEYUP) comes through Qt's queue
+// to the window's client area, as the keyboard's does.
+void KeyboardInput(HWND window, UINT message, WPARAM virtualKey);
+// The pointer at device pixel (x, y) of a window's client area (WM_MOUSEMOVE, WM_LBUTTONDOWN,
+// WM_LBUTTONUP): it enters at the top-level window, and Qt finds the widget under the pointer,
+// or the one the pressed button holds. It needs Qt's test library, so it is in its own
+// library, vortilux_pointer_seam.
+void PointerInput(HWND window, UINT message, int x, int y);
+// The user drags a window's frame: the window grows by (dx, dy) logical pixels.
+void ResizeWindowBy(HWND window, int dx, int dy);
+// The minimise button of a window.
+void MinimizeWindow(HWND window);
+// The pointer chooses an item of the frame's menu bar: a click on the popup's title, then one on
+// the item (texts as the script writes them, with their '&'). False when there is no such item.
+bool ChooseMenuItemWithPointer(HWND frame, const std::string& popup, const std::string& item);
 
 // Acts as the close box of a window (the frame, a child, a dialog) does.
 void CloseWindow(HWND window);

@@ -215,6 +215,18 @@ QWidget* HelpWindowWidget() {
     return HelpWindow().data();
 }
 
+TestSeams::HelpWindowLook TestSeams::LookOfHelpWindow() {
+    HelpWindowLook look;
+    if (HelpBrowser* browser = HelpWindow().data()) {
+        look.Open = true;
+        look.Shown = browser->isVisible();
+        look.Window = reinterpret_cast<std::uintptr_t>(browser);
+        look.PageFile = browser->source().toLocalFile().toStdString();
+        look.PageText = browser->toPlainText().toStdString();
+    }
+    return look;
+}
+
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data) {
     if (Replacement()) {
         Replacement()(window, helpFile != nullptr ? helpFile : "", command, data);

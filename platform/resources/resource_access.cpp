@@ -3,6 +3,8 @@
 #include "platform/resources/program_resources.h"
 #include "platform/test_seams.h"
 
+#include <algorithm>
+
 namespace {
 
 const ResourceScript* Replacement = nullptr;
@@ -15,4 +17,17 @@ const ResourceScript& LayerResources() {
 
 void TestSeams::UseResourceScript(const ResourceScript* script) {
     Replacement = script;
+}
+
+bool TestSeams::LeaveOutDialog(const std::string& name) {
+    static ResourceScript without;
+    if (name.empty()) {
+        Replacement = nullptr;
+        return true;
+    }
+    without = ProgramResources();
+    const auto removed = std::erase_if(
+        without.Dialogs, [&name](const DialogResource& dialog) { return dialog.Name == name; });
+    Replacement = &without;
+    return removed > 0;
 }

@@ -6,7 +6,9 @@
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/window_creation.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <algorithm>
 
 namespace {
@@ -49,6 +51,14 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
         }
         SyncMdiActivation(frameHandle);
     });
+    // Whatever took the frame's focus (a click on the area, a menu bar left with Escape) gives
+    // it back: the active child keeps the keyboard whenever the frame is active.
+    QObject::connect(qApp, &QApplication::focusChanged, area,
+                     [frameHandle](QWidget*, QWidget* now) {
+                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window()) {
+                             FocusActiveChild(frameHandle);
+                         }
+                     });
     return FinishCreate(handle, error);
 }
 
@@ -116,7 +126,29 @@ void SyncMdiActivation(HWND frame) {
     if (next != 0 && window->ActiveChild == next) {
         SendToWindow(next, WM_MDIACTIVATE, TRUE, 0);
     }
+    FocusActiveChild(frame);
     RefreshChildList(frame);
+}
+
+void FocusActiveChild(HWND frame) {
+    FrameWindow* window = FrameWindowOf(frame);
+    WindowRecord* child = LookupWindow(ActiveMdiChild(frame));
+    if (window == nullptr || child == nullptr || child->Presenter == nullptr) {
+        return;
+    }
+    QWidget* presenter = child->Presenter;
+    // The frame's focus widget, which Qt gives the focus back to when the frame is activated.
+    QWidget* focus = window->focusWidget();
+    if (focus == presenter || (focus != nullptr && presenter->isAncestorOf(focus))) {
+        return;
+    }
+    // The menu bar holds the keyboard while one of its titles is lit (Alt, or a popup left
+    // with Escape), and hands it back when it lets go.
+    if (auto* bar = qobject_cast<QMenuBar*>(focus);
+        bar != nullptr && bar->activeAction() != nullptr) {
+        return;
+    }
+    presenter->setFocus(Qt::OtherFocusReason);
 }
 
 void RefreshChildList(HWND frame) {

@@ -20,6 +20,9 @@ void RefreshChildList(HWND frame);
 // The open MDI children of a frame, in creation order.
 std::vector<HWND> MdiChildren(HWND frame);
 void ActivateMdiChild(HWND child);
+// Gives the keyboard focus back to the active child's client area, unless it is inside that
+// child already or the menu bar is in use; takes effect when the frame is next active.
+void FocusActiveChild(HWND frame);
 
 void ArrangeMdiIcons(HWND frame);
 void TileMdiChildren(HWND frame);

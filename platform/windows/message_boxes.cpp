@@ -1,5 +1,6 @@
 #include "platform/test_seams.h"
 #include "platform/windows/message_dispatch.h"
+#include "platform/windows/modal_dialogs.h"
 #include "platform/windows/window_registry.h"
 
 #include <QApplication>
@@ -42,12 +43,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     WindowRecord* record = LookupWindow(owner);
     QWidget* parent =
         record != nullptr && record->Outer != nullptr ? record->Outer->window() : nullptr;
-    QMessageBox box(IconOf(type), QString::fromLatin1(title.c_str()),
-                    QString::fromLatin1(body.c_str()), QMessageBox::Ok, parent);
+    QMessageBox box(IconOf(type), QString::fromUtf8(title.c_str()), QString::fromUtf8(body.c_str()),
+                    QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     {
         NestedLoopScope nested;
         box.exec();
     }
+    ReactivateOwner(parent);
     return IDOK;
 }

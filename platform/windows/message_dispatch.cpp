@@ -108,10 +108,14 @@ TWindowsObject* CommandTarget(HWND frame) {
         return nullptr;
     }
     // The window with the keyboard focus, or its nearest ancestor that has an object; when
-    // the focus is outside the program's windows (or nowhere), the active child stands in.
+    // the focus is on the frame itself (its menu bar), outside the program's windows or
+    // nowhere, no window has it and the active child stands in.
     if (const QWidget* focus = QApplication::focusWidget()) {
         for (HWND window = WindowOfWidget(focus); window != 0;) {
             WindowRecord* record = LookupWindow(window);
+            if (record->Kind == WindowKind::Frame) {
+                break;
+            }
             if (record->Object != nullptr && record->Kind != WindowKind::MdiClient) {
                 return record->Object;
             }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -23,6 +24,7 @@ struct QueuedMessage {
     MSG Msg;
     std::unique_ptr<QEvent> Event;
     QPointer<QObject> Receiver;
+    bool Peekable = true;
 };
 
 std::deque<QueuedMessage>& Queue() {
@@ -77,11 +79,30 @@ bool TranslateMdiKey(QObject* receiver, const QKeyEvent* event) {
     return true;
 }
 
+bool IsFreshPress(const MSG& msg) {
+    return msg.message == WM_KEYDOWN && (static_cast<uint32_t>(msg.lParam) & KeyWasDown) == 0;
+}
+
+// A release or a repeat of a key with no fresh press of it waiting: the key went down before
+// the handler at work began, as the Enter that chose a command from a menu did.
+bool EndsAnEarlierPress(const MSG& msg) {
+    if (IsFreshPress(msg)) {
+        return false;
+    }
+    return std::none_of(Queue().begin(), Queue().end(), [&msg](const QueuedMessage& queued) {
+        return IsFreshPress(queued.Msg) && queued.Msg.wParam == msg.wParam;
+    });
+}
+
 void HoldKey(QObject* receiver, QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
     const MSG msg{WindowOfWidget(KeyTarget(receiver)), release ? WM_KEYUP : WM_KEYDOWN,
                   VirtualKeyOf(event), KeyMessageLParam(event, release)};
+    // Delivered afterwards like any key, but no peek sees it: letting go of the key that
+    // started the work is no request to stop it.
+    const bool peekable = !EndsAnEarlierPress(msg);
     QueueMessage(msg, std::unique_ptr<QEvent>(event->clone()), receiver);
+    Queue().back().Peekable = peekable;
 }
 
 bool IsMouseInput(QEvent::Type type) {
@@ -164,9 +185,11 @@ void RefreshWhileWorking() {
     LastRefresh = Clock::now();
 }
 
-bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
-    if (msg.message == 0) {
-        return false; // held mouse input is no message of the queue's ranges
+bool Matches(const QueuedMessage& queued, HWND window, UINT first, UINT last) {
+    const MSG& msg = queued.Msg;
+    // Held mouse input is no message of the queue's ranges.
+    if (msg.message == 0 || !queued.Peekable) {
+        return false;
     }
     if (window != 0 && msg.hwnd != window) {
         return false;
@@ -225,7 +248,7 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     }
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (Matches(it->Msg, window, first, last)) {
+        if (Matches(*it, window, first, last)) {
             *msg = it->Msg;
             if (remove & PM_REMOVE) {
                 queue.erase(it);

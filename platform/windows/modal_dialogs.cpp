@@ -6,6 +6,8 @@
 #include "platform/windows/window_lifetime.h"
 #include "platform/windows/window_registry.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -48,10 +50,22 @@ int RunModalDialog(HWND handle) {
         }
         ModalDialogs().pop_back();
     }
+    const QPointer<QWidget> owner = window->parentWidget();
     if (LookupWindow(handle) != nullptr) {
         DestroyWindowTree(handle); // deletes the dialog object
     }
+    ReactivateOwner(owner);
     return result;
+}
+
+void ReactivateOwner(QWidget* owner) {
+    if (owner == nullptr || !owner->isVisible()) {
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == owner->window()) {
+        owner->window()->activateWindow();
+    }
 }
 
 void EndModalDialog(HWND dialog, int result) {

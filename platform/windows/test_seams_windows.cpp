@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -197,6 +198,24 @@ std::string TestSeams::ControlText(HWND dialog, int controlId) {
 bool TestSeams::IsControlEnabled(HWND dialog, int controlId) {
     const DialogControl* control = FindControl(dialog, controlId);
     return control != nullptr && control->Widget != nullptr && control->Widget->isEnabled();
+}
+
+LRESULT TestSeams::SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendToWindow(window, message, wParam, lParam);
+}
+
+TestSeams::DialogLook TestSeams::LookOfDialog(HWND dialog) {
+    DialogLook look;
+    DialogWindow* window = DialogWindowOf(dialog);
+    if (window == nullptr) {
+        return look;
+    }
+    look.Shown = window->isVisible();
+    look.Caption = window->windowTitle().toStdString();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        look.Text += label->text().toStdString();
+    }
+    return look;
 }
 
 void TestSeams::CloseWindow(HWND window) {

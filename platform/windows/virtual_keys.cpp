@@ -38,10 +38,41 @@ WPARAM VirtualKeyOf(const QKeyEvent* event) {
     return 0;
 }
 
+int QtKeyOf(WPARAM virtualKey) {
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
+        return static_cast<int>(virtualKey);
+    }
+    if (virtualKey >= 0x70 && virtualKey <= 0x87) {
+        return Qt::Key_F1 + static_cast<int>(virtualKey - 0x70);
+    }
+    for (const KeyCode& code : Keys) {
+        if (code.VirtualKey == virtualKey) {
+            return code.Key;
+        }
+    }
+    return Qt::Key_unknown;
+}
+
+QString KeyText(WPARAM virtualKey) {
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
+        return QString(QChar::fromLatin1(static_cast<char>(virtualKey)).toLower());
+    }
+    switch (virtualKey) {
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x1B:
+    case 0x20:
+        return QString(QChar::fromLatin1(static_cast<char>(virtualKey)));
+    default:
+        return {};
+    }
+}
+
 LPARAM KeyMessageLParam(const QKeyEvent* event, bool release) {
     uint32_t value = 1;
     if (event->isAutoRepeat() || release) {
-        value |= 1u << 30;
+        value |= KeyWasDown;
     }
     if (release) {
         value |= 1u << 31;

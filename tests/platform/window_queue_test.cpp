@@ -2,6 +2,7 @@
 // meanwhile, a key answers the peek and comes afterwards, timer ticks are dropped, the
 // drawing is shown as it happens, and held input and resizes take effect after it returns.
 
+#include "platform/windows/message_queue.h"
 #include "platform/windows/window_registry.h"
 #include "tests/platform/window_test_support.h"
 
@@ -98,6 +99,75 @@ INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
                          ::testing::Values(KeyCase{"FromTheKeyboard", true},
                                            KeyCase{"Posted", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A key from the keyboard: pressed or released, fresh or repeated by the keyboard.
+struct KeyStroke {
+    QEvent::Type Type;
+    bool Repeat = false;
+};
+
+// The key that chose the command may still be down when the work begins; letting go of it is
+// no request to stop, while any key pressed during the work is.
+struct KeyHeldCase {
+    const char* Name;
+    bool DownBefore;               // Enter went down, and was delivered, before the command
+    std::vector<KeyStroke> During; // Enter, from the keyboard while the handler works
+    bool Stops;                    // the peek finds a key message
+};
+
+class KeyHeldAtStartTest : public QueueTest, public ::testing::WithParamInterface<KeyHeldCase> {
+protected:
+    static QKeyEvent* Enter(const KeyStroke& stroke) {
+        return new QKeyEvent(stroke.Type, Qt::Key_Return, Qt::NoModifier, "\r", stroke.Repeat);
+    }
+};
+
+TEST_P(KeyHeldAtStartTest, OnlyAKeyPressedDuringTheWorkAnswersThePeek) {
+    const KeyHeldCase& c = GetParam();
+    if (c.DownBefore) {
+        std::unique_ptr<QKeyEvent> press(Enter({QEvent::KeyPress}));
+        QCoreApplication::sendEvent(Presenter(), press.get());
+        Pump();
+    }
+    Log().clear();
+    bool stopped = false;
+    bool allHeld = false;
+    RunWork([&](TProbeChild&) {
+        for (const KeyStroke& stroke : c.During) {
+            QCoreApplication::postEvent(Presenter(), Enter(stroke));
+        }
+        // Peeks until the queue has held every stroke; then one more peek tells.
+        QElapsedTimer bound;
+        bound.start();
+        MSG msg{};
+        while (QueuedMessageCount() < static_cast<int>(c.During.size()) && bound.elapsed() < 5000) {
+            PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+        }
+        allHeld = QueuedMessageCount() == static_cast<int>(c.During.size());
+        stopped = PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != FALSE;
+    });
+    ASSERT_TRUE(allHeld) << "the keys never reached the queue";
+    EXPECT_EQ(stopped, c.Stops);
+    Pump();
+    EXPECT_EQ(LogOf(WM_KEYDOWN).size() + LogOf(WM_KEYUP).size(), c.During.size())
+        << "every key is delivered after the handler, whether it answered the peek or not";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyHeldAtStartTest,
+    ::testing::Values(
+        KeyHeldCase{"ReleaseOfTheKeyThatChoseTheCommand", true, {{QEvent::KeyRelease}}, false},
+        KeyHeldCase{"RepeatsOfTheKeyThatChoseTheCommand",
+                    true,
+                    {{QEvent::KeyRelease, true}, {QEvent::KeyPress, true}, {QEvent::KeyRelease}},
+                    false},
+        KeyHeldCase{
+            "TheSameKeyPressedAgain", true, {{QEvent::KeyRelease}, {QEvent::KeyPress}}, true},
+        KeyHeldCase{"PressedAndReleasedDuringTheWork",
+                    false,
+                    {{QEvent::KeyPress}, {QEvent::KeyRelease}},
+                    true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(QueueTest, PeekWithRemoveTakesTheKeyOutAndOtherRangesDoNotSeeIt) {
     TestSeams::PostKeyMessage(Child->HWindow, WM_KEYDOWN, 'Q');

@@ -4,16 +4,11 @@
 
 #include "engine/complex_function.h"
 #include "engine/point_color.h"
-#include "platform/windows/message_dispatch.h"
-#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "ui/selection_box.h"
 #include "ui/stop_dialog.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -87,29 +82,6 @@ std::vector<uint8_t> RenderIndices(const RenderRequest& r, int width, int height
     std::vector<uint8_t> indices = ReadPgm(path, width, height);
     std::remove(path.c_str());
     return indices;
-}
-
-// What a dialog shows: whether it is on screen, its caption and the text of its labels.
-// FIXME: the layer has no GetWindowText; until it has, the dialog's widget is read.
-struct DialogLook {
-    bool Shown = false;
-    std::string Caption;
-    std::string Text;
-};
-
-DialogLook LookOf(HWND dialog) {
-    DialogLook look;
-    WindowRecord* record = LookupWindow(dialog);
-    QWidget* widget = record ? record->Outer.data() : nullptr;
-    if (widget == nullptr) {
-        return look;
-    }
-    look.Shown = widget->isVisible();
-    look.Caption = widget->windowTitle().toStdString();
-    for (const QLabel* label : widget->findChildren<QLabel*>()) {
-        look.Text += label->text().toStdString();
-    }
-    return look;
 }
 
 // A window that counts the key presses that reach it.
@@ -418,15 +390,13 @@ TEST_F(CalculateTest, AKeyAlreadyWaitingLeavesOnlyTheProvisionalFill) {
 TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwards) {
     TKeyRecorder* recorder = MakeRecorder();
     ASSERT_NE(recorder, nullptr);
-    WindowRecord* record = LookupWindow(recorder->HWindow);
-    ASSERT_TRUE(record != nullptr && record->Presenter != nullptr);
     const HCURSOR before = LoadCursor(0, IDC_CROSS);
     SetCursor(before);
 
     struct During {
         bool Seen = false;
         bool DialogExists = false;
-        DialogLook Dialog;
+        TestSeams::DialogLook Dialog;
         bool WindowDCHeld = false;
         HCURSOR Cursor = 0;
     } during;
@@ -435,13 +405,12 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
         TStopDialog* dialog = Child->StopDialog.Get();
         during.DialogExists = dialog != nullptr && IsWindow(dialog->HWindow);
         if (dialog != nullptr) {
-            during.Dialog = LookOf(dialog->HWindow);
+            during.Dialog = TestSeams::LookOfDialog(dialog->HWindow);
         }
         during.WindowDCHeld = Child->WindowDC != nullptr;
         during.Cursor = CursorNow();
     });
-    QCoreApplication::postEvent(
-        record->Presenter, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    TestSeams::KeyboardInput(recorder->HWindow, WM_KEYDOWN, ' ');
     // The rendering looks at the window system's queue at most every 16 ms.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     CalculateOnly();
@@ -553,11 +522,11 @@ TEST_F(CalculateTest, TheStopDialogTakesNoCommandAndClosesOnlyWhenDestroyed) {
     ProcessPending();
     const HWND window = dialog->HWindow;
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_EQ(LookOf(window).Caption, "Working...");
-    EXPECT_TRUE(LookOf(window).Shown);
+    EXPECT_EQ(TestSeams::LookOfDialog(window).Caption, "Working...");
+    EXPECT_TRUE(TestSeams::LookOfDialog(window).Shown);
 
     for (WPARAM command : {WPARAM{IDOK}, WPARAM{IDCANCEL}}) {
-        SendToWindow(window, WM_COMMAND, command, 0);
+        TestSeams::SendToWindow(window, WM_COMMAND, command, 0);
         ProcessPending();
         EXPECT_TRUE(IsWindow(window)) << "closed by command " << command;
     }

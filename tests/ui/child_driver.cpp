@@ -1,53 +1,6 @@
 #include "tests/ui/child_driver.h"
 
-#include "platform/windows/message_dispatch.h"
-#include "platform/windows/window_registry.h"
-
-#include <QTest>
-#include <QWidget>
-#include <QWindow>
-
-namespace {
-
-// FIXME: the layer offers tests no mouse input and no resizing of a window as the user's
-// pointer and frame give them; until it does, the driver goes through Qt: the mouse events
-// enter at the top-level window as the window system's do, and the child's frame widget is
-// resized.
-QWidget* ClientWidget(TMyMDIChild* child) {
-    WindowRecord* record = LookupWindow(child->HWindow);
-    return record ? record->Presenter.data() : nullptr;
-}
-
-QWidget* FrameWidget(TMyMDIChild* child) {
-    WindowRecord* record = LookupWindow(child->HWindow);
-    return record ? record->Outer.data() : nullptr;
-}
-
-enum class MouseAction { Move, Press, Release };
-
-// Client pixel (x, y) of the child, in its top-level window's coordinates: Qt finds the
-// widget under the pointer, or the one the pressed button holds, as it does for a real mouse.
-void SendMouse(TMyMDIChild* child, MouseAction action, int x, int y) {
-    QWidget* widget = ClientWidget(child);
-    ASSERT_NE(widget, nullptr) << "the child has no client widget";
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    ASSERT_NE(window, nullptr) << "the child's top-level widget has no window";
-    const QPoint at = widget->mapTo(top, QPoint(x, y));
-    switch (action) {
-    case MouseAction::Move:
-        QTest::mouseMove(window, at);
-        break;
-    case MouseAction::Press:
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-        break;
-    case MouseAction::Release:
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-        break;
-    }
-}
-
-} // namespace
+#include "platform/test_seams.h"
 
 void ChildDriverTest::SetUp() {
     UiTest::SetUp();
@@ -62,10 +15,8 @@ RECT ChildDriverTest::ClientRect(TMyMDIChild* child) {
 }
 
 void ChildDriverTest::SetClientSize(TMyMDIChild* child, int width, int height) {
-    QWidget* frame = FrameWidget(child);
-    ASSERT_NE(frame, nullptr) << "the child has no frame widget";
     const RECT client = ClientRect(child);
-    frame->resize(frame->width() + width - client.right, frame->height() + height - client.bottom);
+    TestSeams::ResizeWindowBy(child->HWindow, width - client.right, height - client.bottom);
     ProcessPending();
     const RECT now = ClientRect(child);
     ASSERT_EQ(now.right, width);
@@ -73,23 +24,23 @@ void ChildDriverTest::SetClientSize(TMyMDIChild* child, int width, int height) {
 }
 
 void ChildDriverTest::MoveTo(int x, int y, TMyMDIChild* over) {
-    SendMouse(over ? over : Child, MouseAction::Move, x, y);
+    TestSeams::PointerInput((over ? over : Child)->HWindow, WM_MOUSEMOVE, x, y);
     ProcessPending();
 }
 
 void ChildDriverTest::Press(int x, int y, TMyMDIChild* over) {
-    SendMouse(over ? over : Child, MouseAction::Press, x, y);
+    TestSeams::PointerInput((over ? over : Child)->HWindow, WM_LBUTTONDOWN, x, y);
     ProcessPending();
 }
 
 void ChildDriverTest::Release(int x, int y, TMyMDIChild* over) {
-    SendMouse(over ? over : Child, MouseAction::Release, x, y);
+    TestSeams::PointerInput((over ? over : Child)->HWindow, WM_LBUTTONUP, x, y);
     ProcessPending();
 }
 
 void ChildDriverTest::ReleaseMessage(int x, int y) {
-    SendToWindow(Child->HWindow, WM_LBUTTONUP, 0,
-                 MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+    TestSeams::SendToWindow(Child->HWindow, WM_LBUTTONUP, 0,
+                            MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
     ProcessPending();
 }
 

@@ -4,15 +4,12 @@
 // the call succeeds again, and closing it releases everything.
 
 #include "engine/fractal_palette.h"
-#include "platform/help/help_window.h"
-#include "platform/resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -203,19 +200,12 @@ TEST_F(FaultTest, FaultsAmongManyCyclesLeaveNothingBehind) {
 class MissingDialogTest : public FaultTest {
 protected:
     void UseScriptWithout(const char* dialog) {
-        Script = ProgramResources();
-        const auto removed = std::remove_if(
-            Script.Dialogs.begin(), Script.Dialogs.end(),
-            [dialog](const DialogResource& resource) { return resource.Name == dialog; });
-        ASSERT_NE(removed, Script.Dialogs.end()) << "the script has no dialog " << dialog;
-        Script.Dialogs.erase(removed, Script.Dialogs.end());
-        TestSeams::UseResourceScript(&Script);
+        ASSERT_TRUE(TestSeams::LeaveOutDialog(dialog)) << "the script has no dialog " << dialog;
     }
     void TearDown() override {
-        TestSeams::UseResourceScript(nullptr);
+        TestSeams::LeaveOutDialog("");
         FaultTest::TearDown();
     }
-    ResourceScript Script;
 };
 
 // The platform says so in its own box; the rendering runs without a stop dialog.
@@ -270,13 +260,14 @@ TEST_F(MissingDialogTest, WithoutTheOptionsDialogTheChildKeepsItsSettings) {
 TEST_F(FaultTest, TheRealHelpWindowOpensFromTheMenuAndGoesWithTheFrame) {
     TestSeams::SetWinHelpHandler({});
     Command(CM_HELPINDEX);
-    auto* help = qobject_cast<QTextBrowser*>(HelpWindowWidget());
-    ASSERT_NE(help, nullptr) << "no help window";
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->source().toLocalFile().endsWith("/vorthelp.html"));
+    const TestSeams::HelpWindowLook help = TestSeams::LookOfHelpWindow();
+    ASSERT_TRUE(help.Open) << "no help window";
+    EXPECT_TRUE(help.Shown);
+    EXPECT_TRUE(help.PageFile.ends_with("/vorthelp.html")) << help.PageFile;
     Command(CM_HELPUSING);
-    EXPECT_EQ(HelpWindowWidget(), help) << "a second help window was opened";
-    EXPECT_TRUE(help->source().toLocalFile().endsWith("/using-help.html"));
+    const TestSeams::HelpWindowLook after = TestSeams::LookOfHelpWindow();
+    EXPECT_EQ(after.Window, help.Window) << "a second help window was opened";
+    EXPECT_TRUE(after.PageFile.ends_with("/using-help.html")) << after.PageFile;
 
     // The program goes on as before.
     EXPECT_NE(CreateChild(), nullptr);
@@ -284,7 +275,7 @@ TEST_F(FaultTest, TheRealHelpWindowOpensFromTheMenuAndGoesWithTheFrame) {
     EXPECT_TRUE(MessageBoxes.empty());
 
     ASSERT_TRUE(Close(Frame()));
-    EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
+    EXPECT_FALSE(TestSeams::LookOfHelpWindow().Open) << "the help window outlived the frame";
 }
 
 // An installation without its help document: Index says so in the help window, and the program
@@ -296,10 +287,10 @@ TEST_F(FaultTest, WithoutTheHelpDocumentIndexSaysSoAndTheProgramGoesOn) {
     TestSeams::SetHelpFolders({empty.path().toStdString()});
     Command(CM_HELPINDEX);
     TestSeams::SetHelpFolders({});
-    auto* help = qobject_cast<QTextBrowser*>(HelpWindowWidget());
-    ASSERT_NE(help, nullptr) << "no help window";
-    EXPECT_TRUE(help->window()->isVisible());
-    const std::string page = help->toPlainText().toStdString();
+    const TestSeams::HelpWindowLook help = TestSeams::LookOfHelpWindow();
+    ASSERT_TRUE(help.Open) << "no help window";
+    EXPECT_TRUE(help.Shown);
+    const std::string& page = help.PageText;
     EXPECT_NE(page.find("\"vorthelp.html\" could not be found"), std::string::npos) << page;
     EXPECT_NE(page.find(QDir::toNativeSeparators(empty.path()).toStdString()), std::string::npos)
         << page;
@@ -311,7 +302,7 @@ TEST_F(FaultTest, WithoutTheHelpDocumentIndexSaysSoAndTheProgramGoesOn) {
     EXPECT_TRUE(StoredIndices(*added) == EngineIndices(*added));
 
     ASSERT_TRUE(Close(Frame()));
-    EXPECT_EQ(HelpWindowWidget(), nullptr) << "the help window outlived the frame";
+    EXPECT_FALSE(TestSeams::LookOfHelpWindow().Open) << "the help window outlived the frame";
 }
 
 } // namespace

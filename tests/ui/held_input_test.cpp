@@ -4,16 +4,11 @@
 
 #include "engine/fractal_palette.h"
 #include "engine/point_colors_ahead.h"
-#include "platform/windows/window_registry.h"
+#include "platform/test_seams.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
 #include "tests/ui/soak_support.h"
 
-#include <QCoreApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -31,26 +26,6 @@ std::vector<uint32_t> Colours(const TMyMDIChild& child) {
         colours.push_back(e.peRed << 16 | e.peGreen << 8 | e.peBlue);
     }
     return colours;
-}
-
-QAction* ActionNamed(const QList<QAction*>& actions, const char* text) {
-    for (QAction* action : actions) {
-        if (action->text() == QString::fromLatin1(text)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-// A click of the left button at a point of a widget, as the window system delivers it.
-void Click(QWidget* widget, QPoint at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons buttons =
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
 }
 
 class HeldInputTest : public ChildDriverTest {
@@ -80,16 +55,7 @@ protected:
     // The user's pointer chooses "C&reate" from "&Window": a click on the menu bar, then one
     // on the item of the menu it opens.
     void ChooseCreateWithThePointer() {
-        auto* window = qobject_cast<QMainWindow*>(LookupWindow(Frame()->HWindow)->Outer.data());
-        ASSERT_NE(window, nullptr);
-        QMenuBar* bar = window->menuBar();
-        QAction* title = ActionNamed(bar->actions(), "&Window");
-        ASSERT_TRUE(title != nullptr && title->menu() != nullptr);
-        QMenu* menu = title->menu();
-        QAction* create = ActionNamed(menu->actions(), "C&reate");
-        ASSERT_NE(create, nullptr);
-        Click(bar, bar->actionGeometry(title).center());
-        Click(menu, menu->actionGeometry(create).center());
+        ASSERT_TRUE(TestSeams::ChooseMenuItemWithPointer(Frame()->HWindow, "&Window", "C&reate"));
     }
 
     // The stored image and the window both hold the rendering of the child's view, whole.
@@ -107,8 +73,7 @@ protected:
 };
 
 TEST_F(HeldInputTest, AResizeWaitsAndTheImageRepaintsIntoTheLargerWindow) {
-    QWidget* outer = LookupWindow(Child->HWindow)->Outer;
-    CalculateWith([&] { outer->resize(outer->width() + 40, outer->height() + 30); });
+    CalculateWith([&] { TestSeams::ResizeWindowBy(Child->HWindow, 40, 30); });
     ASSERT_TRUE(ArrivedDuringRendering) << "the resize came after the rendering";
     RECT client = ClientRect(Child);
     EXPECT_EQ(client.right, Width) << "the window was resized under the rendering";
@@ -201,10 +166,9 @@ TEST_F(HeldInputTest, ATimerTickWaitsAndCyclingGoesOnAfterTheRendering) {
 TEST_F(HeldInputTest, EverythingAtOnceWaitsAndTakesEffectInTurn) {
     PlatformTimer timer([this] { Command(CM_CYCLE); });
     ASSERT_TRUE(timer.Found());
-    QWidget* outer = LookupWindow(Child->HWindow)->Outer;
     const HWND window = Child->HWindow;
     CalculateWith([&] {
-        outer->resize(outer->width() + 40, outer->height() + 30);
+        TestSeams::ResizeWindowBy(window, 40, 30);
         ChooseCreateWithThePointer();
         timer.Tick();
         TestSeams::CloseWindow(window);

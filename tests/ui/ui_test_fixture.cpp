@@ -1,9 +1,6 @@
 #include "tests/ui/ui_test_fixture.h"
 
-#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
-
-#include <QWidget>
 
 namespace {
 
@@ -18,13 +15,6 @@ TMyApp& Application() {
 
 constexpr UINT AccuracyMenuOrder[] = {CM_ACCURACY1, CM_ACCURACY2, CM_ACCURACY3,
                                       CM_ACCURACY4, CM_ACCURACY5, CM_CALCALLPOINTS};
-
-// FIXME: the layer offers tests no minimise button of a child; until it does, the fixture
-// minimises the window's widget itself.
-QWidget* OuterWidget(TWindowsObject* window) {
-    WindowRecord* record = window ? LookupWindow(window->HWindow) : nullptr;
-    return record ? record->Outer.data() : nullptr;
-}
 
 } // namespace
 
@@ -117,9 +107,7 @@ bool UiTest::Close(TWindowsObject* window) {
 }
 
 void UiTest::Minimize(TWindowsObject* window) {
-    if (QWidget* widget = OuterWidget(window)) {
-        widget->showMinimized();
-    }
+    TestSeams::MinimizeWindow(window->HWindow);
     ProcessPending();
 }
 

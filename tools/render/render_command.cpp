@@ -5,81 +5,25 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
-#include "png_writer.h"
+#include "render_picture.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <array>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
 
 namespace {
 
-RenderContext ContextFor(const RenderOptions& o) {
-    FractalParams view;
-    view.MaxIterations = o.MaxIterations;
-    view.LeftX = o.LeftX;
-    view.TopY = o.TopY;
-    view.YExtent = o.YExtent;
-    view.Accuracy = o.Accuracy;
-    view.CalcAllPoints = o.CalcAllPoints;
-    view.FunctionIndex = o.FunctionIndex;
-    view.FractalType = o.FractalType;
-    return RenderContextFor(view, o.Height);
-}
-
-std::array<PALETTEENTRY, FractalPaletteSize> PaletteFor(const RenderOptions& o) {
-    std::array<PALETTEENTRY, FractalPaletteSize> entries{};
-    const FractalPalette palette(entries);
-    switch (o.Palette) {
-    case PaletteChoice::Start:
-        FillInitialGradient(palette);
-        break;
-    case PaletteChoice::Red:
-        FillScheme(palette, PaletteScheme::Red);
-        break;
-    case PaletteChoice::Blue:
-        FillScheme(palette, PaletteScheme::Blue);
-        break;
-    case PaletteChoice::RedAndBlue:
-        FillScheme(palette, PaletteScheme::RedAndBlue);
-        break;
-    case PaletteChoice::Stripes:
-        FillScheme(palette, PaletteScheme::Stripes);
-        break;
-    }
-    // 129 steps bring the palette back where it started.
-    for (int64_t i = 0; i < o.Rotate % FractalPaletteSize; ++i) {
-        RotatePalette(palette);
-    }
-    return entries;
-}
-
-IndexedPicture PngPicture(const RenderOptions& o, const IndexImage& indices) {
-    IndexedPicture picture;
-    picture.Width = o.Width;
-    picture.Height = o.Height;
-    picture.Pixels = indices.Pixels.data();
-    for (const PALETTEENTRY& e : PaletteFor(o)) {
-        picture.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
-    }
-    picture.Texts = {
-        {QStringLiteral("Software"), QStringLiteral("vortilux-render")},
-        {QStringLiteral("Size"), QStringLiteral("%1x%2").arg(o.Width).arg(o.Height)},
-        {QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.FractalType])},
-        {QStringLiteral("Function"), QLatin1String(FunctionNames[o.FunctionIndex])},
-        {QStringLiteral("Left"), ExactNumber(o.LeftX)},
-        {QStringLiteral("Top"), ExactNumber(o.TopY)},
-        {QStringLiteral("Extent"), ExactNumber(o.YExtent)},
-        {QStringLiteral("Iterations"), QString::number(o.MaxIterations)},
-        {QStringLiteral("Accuracy"),
-         o.CalcAllPoints ? QStringLiteral("all") : QString::number(o.Accuracy)},
-        {QStringLiteral("Palette"), PaletteName(o.Palette)},
-        {QStringLiteral("Rotate"), QString::number(o.Rotate)},
-        {QStringLiteral("Command"), RepeatingCommandLine(o)},
-    };
+// The picture the options make of a rendering's indices, with the colours as the palette
+// shows them.
+Picture PictureOf(const RenderOptions& o, IndexImage&& indices) {
+    Picture picture;
+    picture.Settings = PictureSettingsOf(o);
+    FillPalette(FractalPalette(picture.Colors), o.Palette, o.Rotate);
+    picture.Indices = std::move(indices);
+    picture.Software = "vortilux-render";
+    picture.Command = RepeatingCommandLine(o).toStdString();
     return picture;
 }
 
@@ -131,7 +75,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(ContextFor(o), *indices, how);
+        stats = RenderImage(RenderContextFor(o.Params, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));
@@ -145,21 +89,21 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             << " polls=" << stats.Polls << Qt::endl;
     }
 
+    const Picture picture = PictureOf(o, std::move(*indices));
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
-            QByteArray png;
-            try {
-                png = IndexedPng(PngPicture(o, *indices), how.Threads);
-            } catch (const std::bad_alloc&) {
+            std::vector<uint8_t> png;
+            if (!EncodePicture(picture, png, how.Threads)) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return 1;
             }
-            written = output.File->write(png) == png.size();
+            const auto size = static_cast<qint64>(png.size());
+            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
         } else {
-            const QByteArray bytes = PgmBytes(*indices);
+            const QByteArray bytes = PgmBytes(picture.Indices);
             written = output.File->write(bytes) == bytes.size();
         }
         if (!written) {

@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "platform/picture/png_strips.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,17 +8,24 @@
 
 namespace {
 
-void PutU32(QByteArray& out, uint32_t v) {
-    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    out.append(bytes, 4);
+using Bytes = std::vector<uint8_t>;
+
+void Append(Bytes& out, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
 }
 
-void PutChunk(QByteArray& out, const char* type, const QByteArray& data) {
+void PutU32(Bytes& out, uint32_t v) {
+    const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    Append(out, bytes, 4);
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
     PutU32(out, static_cast<uint32_t>(data.size()));
-    out.append(type, 4);
-    out.append(data);
+    Append(out, type, 4);
+    Append(out, data.data(), data.size());
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size()));
+    crc = crc32_z(crc, data.data(), data.size());
     PutU32(out, static_cast<uint32_t>(crc));
 }
 
@@ -47,7 +54,7 @@ public:
     StripDeflater(const StripDeflater&) = delete;
     StripDeflater& operator=(const StripDeflater&) = delete;
 
-    void Deflate(const IndexedPicture& p, int first, int end, bool last, Strip& strip) {
+    void Deflate(const IndexedPng& p, int first, int end, bool last, Strip& strip) {
         const size_t rowBytes = size_t(p.Width) + 1;
         Raw.resize(rowBytes * size_t(end - first));
         for (int y = first; y < end; ++y) {
@@ -80,7 +87,7 @@ private:
 
 // The zlib stream of the whole image: header, the strips in order, the Adler-32 of it all. The
 // strips are the same whatever the number of threads, and so are the file's bytes.
-QByteArray ImageData(const IndexedPicture& p, int threads) {
+Bytes ImageData(const IndexedPng& p, int threads) {
     constexpr int RowsPerStrip = 16;
     const int strips = std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1);
     std::vector<Strip> parts(static_cast<size_t>(strips));
@@ -114,13 +121,13 @@ QByteArray ImageData(const IndexedPicture& p, int threads) {
     if (failed) {
         throw std::bad_alloc();
     }
-    QByteArray data;
-    data.reserve(static_cast<qsizetype>(total + 6));
-    data.append("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    Bytes data;
+    data.reserve(total + 6);
+    data.push_back(0x78); // deflate, 32 KiB window, fastest level
+    data.push_back(0x01);
     uLong adler = 1;
     for (const Strip& part : parts) {
-        data.append(reinterpret_cast<const char*>(part.Deflated.data()),
-                    static_cast<qsizetype>(part.Deflated.size()));
+        Append(data, part.Deflated.data(), part.Deflated.size());
         adler = adler32_combine(adler, part.Adler, static_cast<z_off_t>(part.Length));
     }
     PutU32(data, static_cast<uint32_t>(adler));
@@ -128,42 +135,45 @@ QByteArray ImageData(const IndexedPicture& p, int threads) {
 }
 
 // Plain ASCII goes into tEXt; anything else into iTXt as UTF-8.
-void PutText(QByteArray& out, const QString& key, const QString& value) {
-    QByteArray data = key.toLatin1();
-    data.append('\0');
-    bool ascii = true;
-    for (QChar c : value) {
-        ascii = ascii && c.unicode() < 0x80;
+void PutText(Bytes& out, const std::string& key, const std::string& value) {
+    Bytes data(key.begin(), key.end());
+    data.push_back(0);
+    const bool ascii =
+        std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) {
+        data.insert(data.end(), 4, 0); // not compressed, no language, no translated keyword
     }
-    if (ascii) {
-        data.append(value.toLatin1());
-        PutChunk(out, "tEXt", data);
-        return;
-    }
-    data.append("\0\0\0\0", 4); // not compressed, no language, no translated keyword
-    data.append(value.toUtf8());
-    PutChunk(out, "iTXt", data);
+    Append(data, value.data(), value.size());
+    PutChunk(out, ascii ? "tEXt" : "iTXt", data);
 }
 
 } // namespace
 
-QByteArray IndexedPng(const IndexedPicture& p, int threads) {
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    PutU32(header, static_cast<uint32_t>(p.Width));
-    PutU32(header, static_cast<uint32_t>(p.Height));
-    header.append("\x08\x03\x00\x00\x00", 5); // 8 bits, palette, deflate, no filter, no interlace
-    PutChunk(out, "IHDR", header);
-    QByteArray palette;
-    for (uint32_t c : p.Palette) {
-        const char rgb[3] = {char(c >> 16), char(c >> 8), char(c)};
-        palette.append(rgb, 3);
+bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& png) {
+    try {
+        Bytes out;
+        Append(out, "\x89PNG\r\n\x1a\n", 8);
+        Bytes header;
+        PutU32(header, static_cast<uint32_t>(p.Width));
+        PutU32(header, static_cast<uint32_t>(p.Height));
+        // 8 bits, palette, deflate, no filter, no interlace
+        const uint8_t kind[5] = {8, 3, 0, 0, 0};
+        Append(header, kind, 5);
+        PutChunk(out, "IHDR", header);
+        Bytes palette;
+        for (uint32_t c : p.Palette) {
+            const uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+            Append(palette, rgb, 3);
+        }
+        PutChunk(out, "PLTE", palette);
+        for (const auto& [key, value] : p.Texts) {
+            PutText(out, key, value);
+        }
+        PutChunk(out, "IDAT", ImageData(p, threads));
+        PutChunk(out, "IEND", Bytes());
+        png = std::move(out);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    PutChunk(out, "PLTE", palette);
-    for (const auto& [key, value] : p.Texts) {
-        PutText(out, key, value);
-    }
-    PutChunk(out, "IDAT", ImageData(p, threads));
-    PutChunk(out, "IEND", QByteArray());
-    return out;
 }
