@@ -116,6 +116,10 @@ PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
 }
 
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
+    // A PNG has at least one pixel.
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return false;
+    }
     try {
         IndexedPng image;
         image.Width = picture.Indices.Width;
@@ -132,6 +136,9 @@ bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int thread
 }
 
 std::string WritePictureFile(const std::string& path, const Picture& picture) {
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return "the image is empty";
+    }
     std::vector<uint8_t> png;
     if (!EncodePicture(picture, png)) {
         return "there is not enough memory to encode the image";

@@ -25,7 +25,10 @@ void PutChunk(Bytes& out, const char* type, const Bytes& data) {
     Append(out, type, 4);
     Append(out, data.data(), data.size());
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32_z(crc, data.data(), data.size());
+    // zlib takes a null buffer, as an empty vector's may be, for a request to start over.
+    if (!data.empty()) {
+        crc = crc32_z(crc, data.data(), data.size());
+    }
     PutU32(out, static_cast<uint32_t>(crc));
 }
 

@@ -71,14 +71,14 @@ protected:
 
     void SetView(const View& v) {
         SetClientSize(Child, v.Width, v.Height);
-        Child->FractalType = v.FractalType;
-        Child->FunctionIndex = v.FunctionIndex;
-        Child->LeftX = v.LeftX;
-        Child->TopY = v.TopY;
-        Child->YExtent = v.YExtent;
-        Child->MaxIterations = v.MaxIterations;
-        Child->Accuracy = v.Accuracy;
-        Child->CalcAllPoints = v.CalcAllPoints;
+        Child->FractalType = v.Params.FractalType;
+        Child->FunctionIndex = v.Params.FunctionIndex;
+        Child->LeftX = v.Params.LeftX;
+        Child->TopY = v.Params.TopY;
+        Child->YExtent = v.Params.YExtent;
+        Child->MaxIterations = v.Params.MaxIterations;
+        Child->Accuracy = v.Params.Accuracy;
+        Child->CalcAllPoints = v.Params.CalcAllPoints;
     }
 
     // Calculate, with a key posted at the keyAtPoll-th look for one (0: none); counts the looks.
