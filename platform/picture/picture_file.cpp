@@ -3,14 +3,12 @@
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
 #include "platform/picture/picture_text.h"
+#include "platform/picture/png_reading.h"
 #include "platform/picture/png_strips.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -27,70 +25,53 @@ PictureReading Failure(const std::string& why) {
     return {nullptr, why};
 }
 
-// The image's pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
-std::string ReadPixels(const QImage& image, Picture& picture) {
-    if (image.colorCount() == 0) {
-        return "it is not an indexed-colour PNG";
-    }
-    if (image.colorCount() != FractalPaletteSize || image.format() != QImage::Format_Indexed8) {
-        return "it has " + std::to_string(image.colorCount()) + " colours, not 129";
+// An image larger than this is refused before its pixels are read: a quarter of a gigabyte.
+constexpr int64_t MaxPixels = int64_t{256} * 1024 * 1024;
+
+// The pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
+std::string TakePixels(PngContents& png, Picture& picture) {
+    if (png.Palette.size() != FractalPaletteSize) {
+        return "it has " + std::to_string(png.Palette.size()) + " colours, not 129";
     }
     for (int i = 0; i < FractalPaletteSize; ++i) {
-        const QRgb c = image.color(i);
-        picture.Colors[size_t(i)] = {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)),
-                                     PC_RESERVED};
+        const uint32_t c = png.Palette[size_t(i)];
+        picture.Colors[size_t(i)] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), PC_RESERVED};
     }
-    picture.Indices = IndexImage(int16_t(image.width()), int16_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* row = image.constScanLine(y);
-        // Qt maps an index past the palette to 0 as it reads; the check stands anyway, since
-        // every index becomes a palette position in the program.
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] >= FractalPaletteSize) {
-                return "its pixel at " + std::to_string(x) + ", " + std::to_string(y) +
-                       " has colour " + std::to_string(row[x]) + ", above 128";
-            }
-        }
-        std::memcpy(picture.Indices.Row(y), row, size_t(image.width()));
+    // Every index becomes a palette position in the program.
+    const auto past = std::find_if(png.Pixels.begin(), png.Pixels.end(),
+                                   [](uint8_t index) { return index >= FractalPaletteSize; });
+    if (past != png.Pixels.end()) {
+        const auto at = past - png.Pixels.begin();
+        return "its pixel at " + std::to_string(at % png.Width) + ", " +
+               std::to_string(at / png.Width) + " has colour " + std::to_string(*past) +
+               ", above 128";
     }
+    picture.Indices = IndexImage(int16_t(png.Width), int16_t(png.Height));
+    picture.Indices.Pixels = std::move(png.Pixels);
     return {};
 }
 
-PictureReading ReadFrom(QIODevice& device) {
-    const QByteArray head = device.peek(8);
-    if (head != QByteArray(PngSignature, 8)) {
+PictureReading ReadFrom(const PngSource& source) {
+    uint8_t head[8] = {};
+    if (source(head, sizeof head) != sizeof head || std::memcmp(head, PngSignature, 8) != 0) {
         return Failure("it is not a PNG file");
     }
-    QImageReader reader(&device, "png");
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        return Failure("the PNG cannot be read: " + reader.errorString().toStdString());
-    }
-    if (size.width() > MaxSide || size.height() > MaxSide ||
-        double(size.width()) * size.height() > double(reader.allocationLimit()) * 1024 * 1024) {
-        return Failure("the image is too large to hold (" + std::to_string(size.width()) + "x" +
-                       std::to_string(size.height()) + ")");
-    }
-    QImage image;
     try {
-        if (!reader.read(&image)) {
-            return Failure("the PNG cannot be read: " + reader.errorString().toStdString());
-        }
-        auto picture = std::make_unique<Picture>();
-        if (std::string why = ReadPixels(image, *picture); !why.empty()) {
+        PngContents png;
+        if (std::string why = ReadIndexedPng(source, MaxSide, MaxPixels, png); !why.empty()) {
             return Failure(why);
         }
-        std::map<std::string, std::string> chunks;
-        for (const QString& key : image.textKeys()) {
-            chunks[key.toStdString()] = image.text(key).toStdString();
+        auto picture = std::make_unique<Picture>();
+        if (std::string why = TakePixels(png, *picture); !why.empty()) {
+            return Failure(why);
         }
         if (std::string why =
-                ReadPictureSettings(chunks, image.width(), image.height(), picture->Settings);
+                ReadPictureSettings(png.Texts, png.Width, png.Height, picture->Settings);
             !why.empty()) {
             return Failure(why);
         }
-        picture->Software = chunks["Software"];
-        picture->Command = chunks["Command"];
+        picture->Software = png.Texts["Software"];
+        picture->Command = png.Texts["Command"];
         return {std::move(picture), {}};
     } catch (const std::bad_alloc&) {
         return Failure("the image is too large to hold");
@@ -104,15 +85,19 @@ PictureReading ReadPictureFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return Failure(file.errorString().toStdString());
     }
-    return ReadFrom(file);
+    return ReadFrom([&file](uint8_t* to, std::size_t size) {
+        return std::size_t(std::max<qint64>(file.read(reinterpret_cast<char*>(to), qint64(size)), 0));
+    });
 }
 
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadFrom(buffer);
+    std::size_t at = 0;
+    return ReadFrom([&](uint8_t* to, std::size_t wanted) {
+        const std::size_t n = std::min(wanted, size - at);
+        std::copy_n(data + at, n, to);
+        at += n;
+        return n;
+    });
 }
 
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
