@@ -6,6 +6,7 @@
 #include "platform/picture/png_reading.h"
 #include "platform/picture/png_strips.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -51,14 +52,13 @@ std::string TakePixels(PngContents& png, Picture& picture) {
     return {};
 }
 
-PictureReading ReadFrom(const PngSource& source) {
-    uint8_t head[8] = {};
-    if (source(head, sizeof head) != sizeof head || std::memcmp(head, PngSignature, 8) != 0) {
+PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
+    if (size < 8 || std::memcmp(data, PngSignature, 8) != 0) {
         return Failure("it is not a PNG file");
     }
     try {
         PngContents png;
-        if (std::string why = ReadIndexedPng(source, MaxSide, MaxPixels, png); !why.empty()) {
+        if (std::string why = ReadIndexedPng(data, size, MaxSide, MaxPixels, png); !why.empty()) {
             return Failure(why);
         }
         auto picture = std::make_unique<Picture>();
@@ -85,19 +85,18 @@ PictureReading ReadPictureFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return Failure(file.errorString().toStdString());
     }
-    return ReadFrom([&file](uint8_t* to, std::size_t size) {
-        return std::size_t(std::max<qint64>(file.read(reinterpret_cast<char*>(to), qint64(size)), 0));
-    });
+    // Mapped rather than read where the file allows it: its pixels are read once, by libpng.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            return ReadFrom(mapped, std::size_t(file.size()));
+        }
+    }
+    const QByteArray bytes = file.readAll();
+    return ReadFrom(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
 }
 
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
-    std::size_t at = 0;
-    return ReadFrom([&](uint8_t* to, std::size_t wanted) {
-        const std::size_t n = std::min(wanted, size - at);
-        std::copy_n(data + at, n, to);
-        at += n;
-        return n;
-    });
+    return ReadFrom(data, size);
 }
 
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {

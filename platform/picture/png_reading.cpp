@@ -11,7 +11,9 @@ namespace {
 
 // libpng reports an error by a long jump out of its call; the reason is kept here first.
 struct ReadState {
-    const PngSource* Source;
+    const uint8_t* Data;
+    std::size_t Size;
+    std::size_t At; // the next byte to read
     char Error[200];
 };
 
@@ -24,10 +26,33 @@ struct ReadState {
 void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep to, png_size_t size) {
-    const auto* state = static_cast<const ReadState*>(png_get_io_ptr(png));
-    if ((*state->Source)(to, size) != size) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (size > state->Size - state->At) {
         png_error(png, "the file ends early");
     }
+    std::memcpy(to, state->Data + state->At, size);
+    state->At += size;
+}
+
+uint32_t BigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng allocates a chunk's length before it reads the chunk: a length past the end of the file
+// is refused here first, so that a short file never claims gigabytes.
+bool ChunksFitTheFile(const uint8_t* data, std::size_t size) {
+    std::size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = BigEndian(data + at);
+        if (length > size - at - 12) {
+            return false;
+        }
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += 12 + std::size_t(length);
+    }
+    return false;
 }
 
 // tEXt and zTXt hold Latin-1; iTXt holds UTF-8.
@@ -90,8 +115,8 @@ Outcome ReadWithLibpng(png_structp png, png_infop info, int maxSide, int64_t max
     }
     out.Palette.resize(std::size_t(colors));
     for (int i = 0; i < colors; ++i) {
-        out.Palette[std::size_t(i)] = uint32_t(palette[i].red) << 16 |
-                                      uint32_t(palette[i].green) << 8 | palette[i].blue;
+        out.Palette[std::size_t(i)] =
+            uint32_t(palette[i].red) << 16 | uint32_t(palette[i].green) << 8 | palette[i].blue;
     }
     if (depth < 8) {
         png_set_packing(png);
@@ -117,9 +142,12 @@ struct Reader {
 
 } // namespace
 
-std::string ReadIndexedPng(const PngSource& source, int maxSide, int64_t maxPixels,
+std::string ReadIndexedPng(const uint8_t* data, std::size_t size, int maxSide, int64_t maxPixels,
                            PngContents& png) {
-    ReadState state{&source, {}};
+    if (!ChunksFitTheFile(data, size)) {
+        return "the PNG cannot be read: the file ends early";
+    }
+    ReadState state{data, size, 8, {}};
     Reader reader;
     reader.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
     reader.Info = reader.Png ? png_create_info_struct(reader.Png) : nullptr;

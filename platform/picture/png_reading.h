@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,10 +17,8 @@ struct PngContents {
     std::map<std::string, std::string> Texts; // keyword and text, both UTF-8
 };
 
-// Copies up to size bytes of the file to `to`; the number copied, 0 at its end.
-using PngSource = std::function<std::size_t(uint8_t* to, std::size_t size)>;
-
-// Reads an indexed-colour PNG (its signature already checked) of at most maxSide pixels a side
-// and maxPixels in all. Empty on success, else the reason, as the end of a sentence.
-std::string ReadIndexedPng(const PngSource& source, int maxSide, int64_t maxPixels,
+// Reads the bytes of an indexed-colour PNG (its signature already checked) of at most maxSide
+// pixels a side and maxPixels in all. Empty on success, else the reason, as the end of a
+// sentence.
+std::string ReadIndexedPng(const uint8_t* data, std::size_t size, int maxSide, int64_t maxPixels,
                            PngContents& png);
