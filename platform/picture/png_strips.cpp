@@ -39,6 +39,7 @@ struct Strip {
     std::vector<Bytef> Deflated;
     uLong Adler = 1; // of the strip's filtered rows
     size_t Length = 0;
+    uLong Crc = 0; // of Deflated, for the chunk's CRC
     bool Failed = false;
 };
 
@@ -80,6 +81,7 @@ public:
         const int result = deflate(&Stream, last ? Z_FINISH : Z_SYNC_FLUSH);
         strip.Failed = Stream.avail_in != 0 || (last ? result != Z_STREAM_END : result != Z_OK);
         strip.Deflated.resize(Stream.total_out);
+        strip.Crc = crc32_z(0, strip.Deflated.data(), strip.Deflated.size());
     }
 
 private:
@@ -88,9 +90,10 @@ private:
     std::vector<Bytef> Raw; // the strip's rows, each after its filter byte
 };
 
-// The zlib stream of the whole image: header, the strips in order, the Adler-32 of it all. The
-// strips are the same whatever the number of threads, and so are the file's bytes.
-Bytes ImageData(const IndexedPng& p, int threads) {
+// The IDAT chunk of the whole image, appended to out: the zlib stream's header, the strips in
+// order, the Adler-32 of it all. The strips are the same whatever the number of threads, and so
+// are the file's bytes. Each strip's checksums are taken on its thread and combined here.
+void PutImageData(Bytes& out, const IndexedPng& p, int threads) {
     constexpr int RowsPerStrip = 16;
     const int strips = std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1);
     std::vector<Strip> parts(static_cast<size_t>(strips));
@@ -124,17 +127,23 @@ Bytes ImageData(const IndexedPng& p, int threads) {
     if (failed) {
         throw std::bad_alloc();
     }
-    Bytes data;
-    data.reserve(total + 6);
-    data.push_back(0x78); // deflate, 32 KiB window, fastest level
-    data.push_back(0x01);
+    const uint8_t header[2] = {0x78, 0x01}; // deflate, 32 KiB window, fastest level
+    out.reserve(out.size() + 16 + total);
+    PutU32(out, static_cast<uint32_t>(sizeof header + total + 4));
+    const size_t crcFrom = out.size();
+    Append(out, "IDAT", 4);
+    Append(out, header, sizeof header);
+    uLong crc = crc32_z(0, out.data() + crcFrom, out.size() - crcFrom);
     uLong adler = 1;
     for (const Strip& part : parts) {
-        Append(data, part.Deflated.data(), part.Deflated.size());
+        Append(out, part.Deflated.data(), part.Deflated.size());
         adler = adler32_combine(adler, part.Adler, static_cast<z_off_t>(part.Length));
+        crc = crc32_combine(crc, part.Crc, static_cast<z_off_t>(part.Deflated.size()));
     }
-    PutU32(data, static_cast<uint32_t>(adler));
-    return data;
+    const size_t adlerAt = out.size();
+    PutU32(out, static_cast<uint32_t>(adler));
+    crc = crc32_z(crc, out.data() + adlerAt, 4);
+    PutU32(out, static_cast<uint32_t>(crc));
 }
 
 // Plain ASCII goes into tEXt; anything else into iTXt as UTF-8.
@@ -172,7 +181,7 @@ bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& pn
         for (const auto& [key, value] : p.Texts) {
             PutText(out, key, value);
         }
-        PutChunk(out, "IDAT", ImageData(p, threads));
+        PutImageData(out, p, threads);
         PutChunk(out, "IEND", Bytes());
         png = std::move(out);
         return true;
