@@ -46,6 +46,9 @@ void SetTimerFailure(bool fail);
 
 // Puts a key message into the queue as a key press would (WM_KEYDOWN, WM_KEYUP, ...).
 void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
+// Runs the action at the start of every PeekMessage, before it looks into the queue (an empty
+// action: none), so that a test can count a rendering's looks for a key and post one at any.
+void SetPeekHook(std::function<void()> action);
 // Runs the queue until nothing is pending.
 void ProcessPendingMessages();
 // A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key
