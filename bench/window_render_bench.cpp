@@ -14,12 +14,12 @@
 #include "engine/window_sink.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
+#include "ratio_reporter.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -240,36 +240,18 @@ std::string WindowName(const BenchView& v, int threads) {
 }
 
 // Prints the usual table, then the window's time over memory's and all cores over one.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+// The ratios of the real times, once every benchmark has run.
+void PrintRatios(const RatioReporter& r) {
+    const int all = AllCores();
+    std::printf("\nRatios (1920x1080 onto an offscreen window; %d cores):\n", all);
+    for (const BenchView& v : Views) {
+        const double memory = r.Time(MemoryName(v));
+        const double one = r.Time(WindowName(v, 1));
+        const double every = r.Time(WindowName(v, all));
+        std::printf("  %s: window / memory %.3f; all cores %.2fx one thread (%.2f x cores)\n",
+                    v.Name, one / memory, one / every, one / every / all);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const int all = AllCores();
-        std::printf("\nRatios (1920x1080 onto an offscreen window; %d cores):\n", all);
-        for (const BenchView& v : Views) {
-            const double memory = Time(MemoryName(v));
-            const double one = Time(WindowName(v, 1));
-            const double every = Time(WindowName(v, all));
-            std::printf("  %s: window / memory %.3f; all cores %.2fx one thread (%.2f x cores)\n",
-                        v.Name, one / memory, one / every, one / every / all);
-        }
-    }
-
-private:
-    double Time(const std::string& name) const {
-        const auto it = Times.find(name);
-        return it == Times.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    }
-    std::map<std::string, double> Times;
-};
+}
 
 } // namespace
 
@@ -296,7 +278,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    RatioReporter reporter;
+    RatioReporter reporter(PrintRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
