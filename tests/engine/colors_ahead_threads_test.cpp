@@ -117,10 +117,14 @@ std::string CaseName(const AheadCase& a, const View& v, int64_t stopAtPoll) {
 }
 
 // A larger boundary view, where the workers have many blocks to share.
+// clang-format off
 const View LargerViews[] = {
-    {"large-boundary", 480, 270, 0, 0, -0.7463, 0.1102, 0.005, 1500, 3},
-    {"large-mandelfn-sin", 241, 181, 2, 0, -4.0, 3.0, 6.0, 200, 3},
+    {"large-boundary", 480, 270, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
+                                  .YExtent = 0.005, .Accuracy = 3}},
+    {"large-mandelfn-sin", 241, 181, {.MaxIterations = 200, .LeftX = -4.0, .TopY = 3.0,
+                                      .YExtent = 6.0, .Accuracy = 3, .FractalType = 2}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Views, ColorsAheadThreads,
                          testing::Combine(testing::ValuesIn(AheadCases),

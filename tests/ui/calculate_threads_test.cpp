@@ -21,19 +21,32 @@ namespace {
 
 // Every formula type, accuracy 1, 3 and 5 and all points, odd client sizes and a client one
 // pixel high.
+// clang-format off
 const View Views[] = {
-    {"mandel-accuracy1", 161, 121, 0, 0, -2.1, 1.25, 2.5, 100, 1},
-    {"boundary-accuracy3", 193, 109, 0, 0, -0.7463, 0.1102, 0.005, 1500, 3},
-    {"accuracy5", 131, 97, 0, 0, -0.75, 0.3, 0.6, 400, 5},
-    {"all-points", 97, 81, 0, 0, -1.5, 0.2, 0.4, 300, 1, 1},
-    {"mandel4", 121, 91, 1, 0, -1.4, 1.2, 2.4, 150, 2},
-    {"mandelfn-sin", 101, 75, 2, 0, -4.0, 3.0, 6.0, 64, 3},
-    {"mandellambda", 121, 81, 3, 0, -1.0, 2.0, 4.0, 200, 3},
-    {"madelfn+exp-cos", 91, 71, 4, 2, -3.0, 2.0, 4.0, 80, 2},
-    {"manfn+zsqrd-log", 91, 71, 5, 9, -2.5, 2.0, 4.0, 80, 2},
-    {"manowar", 121, 91, 6, 0, -1.8, 1.2, 2.4, 250, 5},
-    {"one-pixel-high", 151, 1, 0, 0, -2.0, 0.0, 0.05, 100, 1},
+    {"mandel-accuracy1", 161, 121, {.MaxIterations = 100, .LeftX = -2.1, .TopY = 1.25,
+                                    .YExtent = 2.5, .Accuracy = 1}},
+    {"boundary-accuracy3", 193, 109, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
+                                      .YExtent = 0.005, .Accuracy = 3}},
+    {"accuracy5", 131, 97, {.MaxIterations = 400, .LeftX = -0.75, .TopY = 0.3, .YExtent = 0.6,
+                            .Accuracy = 5}},
+    {"all-points", 97, 81, {.MaxIterations = 300, .LeftX = -1.5, .TopY = 0.2, .YExtent = 0.4,
+                            .Accuracy = 1, .CalcAllPoints = 1}},
+    {"mandel4", 121, 91, {.MaxIterations = 150, .LeftX = -1.4, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 2, .FractalType = 1}},
+    {"mandelfn-sin", 101, 75, {.MaxIterations = 64, .LeftX = -4.0, .TopY = 3.0, .YExtent = 6.0,
+                               .Accuracy = 3, .FractalType = 2}},
+    {"mandellambda", 121, 81, {.MaxIterations = 200, .LeftX = -1.0, .TopY = 2.0, .YExtent = 4.0,
+                               .Accuracy = 3, .FractalType = 3}},
+    {"madelfn+exp-cos", 91, 71, {.MaxIterations = 80, .LeftX = -3.0, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 2, .FractalType = 4}},
+    {"manfn+zsqrd-log", 91, 71, {.MaxIterations = 80, .LeftX = -2.5, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 9, .FractalType = 5}},
+    {"manowar", 121, 91, {.MaxIterations = 250, .LeftX = -1.8, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 5, .FractalType = 6}},
+    {"one-pixel-high", 151, 1, {.MaxIterations = 100, .LeftX = -2.0, .TopY = 0.0, .YExtent = 0.05,
+                                .Accuracy = 1}},
 };
+// clang-format on
 
 // The look for a key at which one is waiting: never, at the start, and part way.
 const int64_t KeyAtPoll[] = {0, 1, 2, 7, 60};
