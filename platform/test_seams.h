@@ -126,6 +126,8 @@ void PointerInput(HWND window, UINT message, int x, int y);
 void ResizeWindowBy(HWND window, int dx, int dy);
 // The minimise button of a window.
 void MinimizeWindow(HWND window);
+// The maximise button of a window.
+void MaximizeWindow(HWND window);
 // The pointer chooses an item of the frame's menu bar: a click on the popup's title, then one on
 // the item (texts as the script writes them, with their '&'). False when there is no such item.
 bool ChooseMenuItemWithPointer(HWND frame, const std::string& popup, const std::string& item);
