@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -161,25 +162,128 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
     EXPECT_TRUE(a->geometry().intersects(b->geometry())) << "cascaded children overlap";
 }
 
-TEST_F(MdiTest, ArrangeIconsLinesUpMinimisedChildrenAlongTheBottom) {
+QMdiSubWindow* SubWindowOf(const TWindow* child) {
+    return static_cast<QMdiSubWindow*>(LookupWindow(child->HWindow)->Outer.data());
+}
+
+// No two icons overlap, and every one lies inside the area.
+void ExpectIconsApart(const QMdiArea* area) {
+    std::vector<QRect> icons;
+    for (const QMdiSubWindow* sub : area->subWindowList()) {
+        if (sub->isMinimized()) {
+            EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << "outside the area";
+            for (const QRect& other : icons) {
+                EXPECT_FALSE(other.intersects(sub->geometry())) << "two icons on one spot";
+            }
+            icons.push_back(sub->geometry());
+        }
+    }
+}
+
+TEST_F(MdiTest, ChildrenMinimisedOneByOneTakeTheNextFreePlaceInTheRowOfIcons) {
     TProbeFrame* frame = MakeFrame();
-    TProbeChild* first = AddChild();
-    TProbeChild* second = AddChild();
-    auto* a = static_cast<QMdiSubWindow*>(LookupWindow(first->HWindow)->Outer.data());
-    auto* b = static_cast<QMdiSubWindow*>(LookupWindow(second->HWindow)->Outer.data());
-    a->showMinimized();
-    b->showMinimized();
-    a->move(40, 10);
-    b->move(40, 10);
+    std::vector<QMdiSubWindow*> subs;
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(AddChild());
+        subs.push_back(SubWindowOf(children.back()));
+    }
+    TestSeams::RouteMenuCommand(frame, CM_MDITILE);
+    Pump();
+    const QMdiArea* area = subs[0]->mdiArea();
+    const int bottom = area->viewport()->rect().bottom();
+
+    // Minimised in turn, tiled children go left to right along the bottom, and an icon once
+    // placed stays where it is.
+    for (int i : {1, 0, 3}) {
+        TestSeams::MinimizeWindow(children[static_cast<std::size_t>(i)]->HWindow);
+        Pump();
+        ExpectIconsApart(area);
+    }
+    EXPECT_EQ(subs[1]->geometry().bottom(), bottom);
+    EXPECT_EQ(subs[1]->x(), 0);
+    EXPECT_EQ(subs[0]->x(), subs[1]->width());
+    EXPECT_EQ(subs[3]->x(), 2 * subs[1]->width());
+
+    // The first place, freed, goes to the next child minimised.
+    ActivateMdiChild(children[1]->HWindow);
+    Pump();
+    TestSeams::MinimizeWindow(children[2]->HWindow);
+    Pump();
+    ExpectIconsApart(area);
+    EXPECT_EQ(subs[2]->x(), 0);
+    EXPECT_EQ(subs[2]->geometry().bottom(), bottom);
+
+    // A larger frame keeps the icons in their places along the new bottom.
+    TestSeams::ResizeWindowBy(frame->HWindow, 40, 30);
+    Pump();
+    ExpectIconsApart(area);
+    EXPECT_EQ(subs[2]->x(), 0);
+    EXPECT_EQ(subs[0]->x(), subs[2]->width());
+    EXPECT_EQ(subs[2]->geometry().bottom(), area->viewport()->rect().bottom());
+}
+
+TEST_F(MdiTest, ArrangeIconsLinesUpEveryIconWhateverTheOtherChildrenDo) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<QMdiSubWindow*> subs;
+    for (int i = 0; i < 3; ++i) {
+        subs.push_back(SubWindowOf(AddChild()));
+    }
+    subs[2]->showMinimized();
+    subs[0]->showMinimized();
+    Pump();
+    subs[0]->move(40, 10);
+    subs[2]->move(40, 10);
+    subs[1]->move(5, 5); // a child left as it is
     Pump();
     TestSeams::RouteMenuCommand(frame, CM_MDIARRANGE);
     Pump();
-    const QWidget* viewport = a->mdiArea()->viewport();
-    EXPECT_EQ(a->geometry().bottom(), viewport->rect().bottom());
-    EXPECT_EQ(b->geometry().bottom(), viewport->rect().bottom());
-    EXPECT_EQ(a->x(), 0);
-    EXPECT_EQ(b->x(), a->width());
+    const QWidget* viewport = subs[0]->mdiArea()->viewport();
+    EXPECT_EQ(subs[0]->geometry().bottom(), viewport->rect().bottom());
+    EXPECT_EQ(subs[2]->geometry().bottom(), viewport->rect().bottom());
+    EXPECT_EQ(subs[0]->x(), 0);
+    EXPECT_EQ(subs[2]->x(), subs[0]->width());
+    EXPECT_FALSE(subs[1]->isMinimized());
+    EXPECT_EQ(subs[1]->pos(), QPoint(5, 5));
 }
+
+// Cascaded children are all of one size and overlap from the top left, each one title bar
+// lower and further right than the one behind it, the active child in front; each keeps a
+// client area of at least half the area's width and height.
+class CascadeTest : public MdiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CascadeTest, EachChildKeepsAUsableClientAreaAndTheStagger) {
+    TProbeFrame* frame = MakeFrame();
+    for (int i = 0; i < GetParam(); ++i) {
+        AddChild();
+    }
+    QMdiArea* area = FrameWindowOf(frame->HWindow)->Area;
+    QMdiSubWindow* active = area->activeSubWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    const QRect room = area->viewport()->rect();
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), GetParam());
+    EXPECT_EQ(stack.back(), active) << "the active child is in front";
+    EXPECT_EQ(area->activeSubWindow(), active);
+    EXPECT_EQ(stack.front()->pos(), room.topLeft());
+    for (int i = 0; i < stack.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QMdiSubWindow* sub = stack[i];
+        const QWidget* client = sub->widget();
+        EXPECT_GE(client->width() * 2, room.width());
+        EXPECT_GE(client->height() * 2, room.height());
+        EXPECT_TRUE(room.contains(sub->geometry()));
+        EXPECT_EQ(sub->size(), stack.front()->size());
+        if (i > 0 && sub->pos() != room.topLeft()) {
+            const int titleBar = client->y();
+            EXPECT_GT(titleBar, 10);
+            EXPECT_EQ(sub->pos(), stack[i - 1]->pos() + QPoint(titleBar, titleBar));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Children, CascadeTest, ::testing::Values(1, 3, 9));
 
 // A close asked by the user goes through CanClose.
 struct CloseCase {
