@@ -2,6 +2,7 @@
 
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_child.h"
+#include "platform/windows/mdi_icons.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/window_creation.h"
@@ -9,16 +10,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <algorithm>
-
-namespace {
-
-QMdiArea* AreaOf(HWND frame) {
-    FrameWindow* window = FrameWindowOf(frame);
-    return window != nullptr ? window->Area.data() : nullptr;
-}
-
-} // namespace
 
 bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     auto* frame = dynamic_cast<TMDIFrame*>(client->Parent);
@@ -31,7 +22,7 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     WindowRecord& record = StartWindow(client, WindowKind::MdiClient, frame->HWindow);
     const HWND handle = record.Handle;
     const HWND frameHandle = frame->HWindow;
-    auto* area = new QMdiArea;
+    auto* area = new MdiArea;
     TagWidget(area, handle);
     window->setCentralWidget(area);
     window->Area = area;
@@ -39,7 +30,9 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     record.Client = area;
     record.Class = windowClass;
     LookupWindow(frameHandle)->Client = area;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [frameHandle] {
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area, frameHandle] {
+        // Qt sends the icons behind the child it activates.
+        PlaceIcons(area);
         FrameWindow* frameWindow = FrameWindowOf(frameHandle);
         if (frameWindow == nullptr) {
             return;
@@ -200,41 +193,4 @@ void ActivateMdiChild(HWND child) {
     }
     sub->mdiArea()->setActiveSubWindow(sub);
     SyncMdiActivation(FrameOf(child));
-}
-
-// Minimised children line up along the bottom of the area, left to right, row over row.
-void ArrangeMdiIcons(HWND frame) {
-    QMdiArea* area = AreaOf(frame);
-    if (area == nullptr) {
-        return;
-    }
-    const QRect room = area->viewport()->rect();
-    int x = 0;
-    int bottom = room.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized() || !sub->isVisible()) {
-            continue;
-        }
-        if (x > 0 && x + sub->width() > room.width()) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        sub->move(x, bottom - sub->height());
-        x += sub->width();
-        rowHeight = std::max(rowHeight, sub->height());
-    }
-}
-
-void TileMdiChildren(HWND frame) {
-    if (QMdiArea* area = AreaOf(frame)) {
-        area->tileSubWindows();
-    }
-}
-
-void CascadeMdiChildren(HWND frame) {
-    if (QMdiArea* area = AreaOf(frame)) {
-        area->cascadeSubWindows();
-    }
 }
