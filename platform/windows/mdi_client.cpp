@@ -11,6 +11,22 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace {
+
+// A click on another child (an icon has nothing else to take the focus) is Qt activating that
+// child, which then gets the keyboard; taking the focus back meanwhile would never end.
+bool InAnotherChild(HWND frame, const QWidget* widget) {
+    const WindowRecord* active = LookupWindow(ActiveMdiChild(frame));
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow*>(widget) != nullptr) {
+            return active == nullptr || widget != active->Outer;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     auto* frame = dynamic_cast<TMDIFrame*>(client->Parent);
     FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
@@ -48,7 +64,8 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     // it back: the active child keeps the keyboard whenever the frame is active.
     QObject::connect(qApp, &QApplication::focusChanged, area,
                      [frameHandle](QWidget*, QWidget* now) {
-                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window()) {
+                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window() &&
+                             !InAnotherChild(frameHandle, now)) {
                              FocusActiveChild(frameHandle);
                          }
                      });

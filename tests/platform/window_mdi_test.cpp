@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -166,17 +167,20 @@ QMdiSubWindow* SubWindowOf(const TWindow* child) {
     return static_cast<QMdiSubWindow*>(LookupWindow(child->HWindow)->Outer.data());
 }
 
-// No two icons overlap, and every one lies inside the area.
+// No two icons overlap, every one lies inside the area, and none is behind a normal child.
 void ExpectIconsApart(const QMdiArea* area) {
     std::vector<QRect> icons;
-    for (const QMdiSubWindow* sub : area->subWindowList()) {
-        if (sub->isMinimized()) {
-            EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << "outside the area";
-            for (const QRect& other : icons) {
-                EXPECT_FALSE(other.intersects(sub->geometry())) << "two icons on one spot";
-            }
-            icons.push_back(sub->geometry());
+    // Back to front.
+    for (const QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (!sub->isMinimized()) {
+            EXPECT_TRUE(icons.empty()) << "a normal child in front of an icon";
+            continue;
         }
+        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << "outside the area";
+        for (const QRect& other : icons) {
+            EXPECT_FALSE(other.intersects(sub->geometry())) << "two icons on one spot";
+        }
+        icons.push_back(sub->geometry());
     }
 }
 
@@ -245,6 +249,56 @@ TEST_F(MdiTest, ArrangeIconsLinesUpEveryIconWhateverTheOtherChildrenDo) {
     EXPECT_EQ(subs[2]->x(), subs[0]->width());
     EXPECT_FALSE(subs[1]->isMinimized());
     EXPECT_EQ(subs[1]->pos(), QPoint(5, 5));
+}
+
+TEST_F(MdiTest, AClickOnAnIconActivatesItsChildAndLeavesItInItsPlace) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(AddChild());
+    }
+    FrameWindowOf(frame->HWindow)->activateWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDITILE);
+    Pump();
+    TestSeams::MinimizeWindow(children[1]->HWindow);
+    TestSeams::MinimizeWindow(children[0]->HWindow);
+    ActivateMdiChild(children[2]->HWindow);
+    Pump();
+    QMdiSubWindow* icon = SubWindowOf(children[1]);
+    const QPoint place = icon->pos();
+
+    // The icon has no client area to take the keyboard: the click leaves the focus on it.
+    QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    Pump();
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), children[1]->HWindow);
+    EXPECT_TRUE(icon->isMinimized());
+    EXPECT_EQ(icon->pos(), place);
+    ExpectIconsApart(icon->mdiArea());
+}
+
+TEST_F(MdiTest, CascadeRestoresAMaximisedChildAndLeavesTheRowOfIconsFree) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(AddChild());
+    }
+    TestSeams::MinimizeWindow(children[0]->HWindow);
+    TestSeams::MinimizeWindow(children[2]->HWindow);
+    ActivateMdiChild(children[3]->HWindow);
+    TestSeams::MaximizeWindow(children[3]->HWindow);
+    Pump();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    const QMdiArea* area = SubWindowOf(children[0])->mdiArea();
+    ExpectIconsApart(area);
+    const int iconsTop = SubWindowOf(children[0])->y();
+    EXPECT_EQ(SubWindowOf(children[2])->y(), iconsTop) << "the icons in one row";
+    for (std::size_t i : {1u, 3u}) {
+        const QMdiSubWindow* sub = SubWindowOf(children[i]);
+        EXPECT_FALSE(sub->isMaximized() || sub->isMinimized());
+        EXPECT_LT(sub->geometry().bottom(), iconsTop) << "over the icons";
+    }
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), children[3]->HWindow);
 }
 
 // Cascaded children are all of one size and overlap from the top left, each one title bar
