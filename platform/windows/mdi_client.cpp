@@ -13,13 +13,13 @@
 
 namespace {
 
-// A click on another child (an icon has nothing else to take the focus) is Qt activating that
-// child, which then gets the keyboard; taking the focus back meanwhile would never end.
-bool InAnotherChild(HWND frame, const QWidget* widget) {
-    const WindowRecord* active = LookupWindow(ActiveMdiChild(frame));
+// A press on a child's frame (its title bar, its buttons, an icon) gives the focus to that
+// frame: Qt then hands it on to the child's client area, if it has one, and activates the child.
+// Taking the focus back meanwhile would start a tug of war that never ends.
+bool InAChildFrame(const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         if (qobject_cast<const QMdiSubWindow*>(widget) != nullptr) {
-            return active == nullptr || widget != active->Outer;
+            return true;
         }
     }
     return false;
@@ -65,7 +65,7 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     QObject::connect(qApp, &QApplication::focusChanged, area,
                      [frameHandle](QWidget*, QWidget* now) {
                          if (now != nullptr && FrameWindowOf(frameHandle) == now->window() &&
-                             !InAnotherChild(frameHandle, now)) {
+                             !InAChildFrame(now)) {
                              FocusActiveChild(frameHandle);
                          }
                      });

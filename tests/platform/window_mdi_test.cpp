@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 
@@ -275,6 +276,50 @@ TEST_F(MdiTest, AClickOnAnIconActivatesItsChildAndLeavesItInItsPlace) {
     EXPECT_EQ(icon->pos(), place);
     ExpectIconsApart(icon->mdiArea());
 }
+
+// A press on the active child's own frame: Qt puts the focus on the frame, then hands it on to the
+// client area, with no tug of war over it.
+struct FramePressCase {
+    const char* Name;
+    QStyle::SubControl Where;
+    bool Maximises;
+};
+
+class FramePressTest : public MdiTest, public ::testing::WithParamInterface<FramePressCase> {};
+
+TEST_P(FramePressTest, TheActiveChildKeepsTheKeyboard) {
+    TProbeFrame* frame = MakeFrame();
+    AddChild();
+    TProbeChild* child = AddChild();
+    FrameWindowOf(frame->HWindow)->activateWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    QMdiSubWindow* sub = SubWindowOf(child);
+    QStyleOptionTitleBar title;
+    title.initFrom(sub);
+    const int border = sub->contentsMargins().left();
+    title.rect =
+        QRect(border, border, sub->width() - 2 * border, sub->contentsMargins().top() - border);
+    title.titleBarFlags = sub->windowFlags();
+    title.subControls = QStyle::SC_All;
+    const QRect place =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &title, GetParam().Where, sub);
+    ASSERT_FALSE(place.isEmpty());
+
+    // A button acts on the release of a press that came with the pointer over it.
+    QTest::mouseMove(sub, place.center());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, place.center());
+    Pump();
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), child->HWindow);
+    EXPECT_EQ(sub->isMaximized(), GetParam().Maximises);
+    EXPECT_EQ(QApplication::focusWidget(), LookupWindow(child->HWindow)->Presenter.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FramePressTest,
+    ::testing::Values(FramePressCase{"Caption", QStyle::SC_TitleBarLabel, false},
+                      FramePressCase{"MaximiseButton", QStyle::SC_TitleBarMaxButton, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MdiTest, CascadeRestoresAMaximisedChildAndLeavesTheRowOfIconsFree) {
     TProbeFrame* frame = MakeFrame();
