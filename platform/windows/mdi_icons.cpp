@@ -2,6 +2,7 @@
 
 #include "platform/windows/mdi_child.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <set>
@@ -122,6 +123,11 @@ void MdiArea::resizeEvent(QResizeEvent* event) {
     PlaceIcons(this);
 }
 
+void MdiArea::scrollContentsBy(int dx, int dy) {
+    QMdiArea::scrollContentsBy(dx, dy);
+    PlaceIcons(this);
+}
+
 void MdiArea::showEvent(QShowEvent* event) {
     QMdiArea::showEvent(event);
     PlaceIcons(this);
@@ -130,4 +136,12 @@ void MdiArea::showEvent(QShowEvent* event) {
 void MdiArea::timerEvent(QTimerEvent* event) {
     QMdiArea::timerEvent(event);
     PlaceIcons(this);
+}
+
+bool MdiArea::viewportEvent(QEvent* event) {
+    const bool handled = QMdiArea::viewportEvent(event);
+    if (event->type() == QEvent::ChildRemoved) {
+        PlaceIcons(this);
+    }
+    return handled;
 }

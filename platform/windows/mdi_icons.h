@@ -18,11 +18,13 @@ void LineUpIcons(QMdiArea* area);
 // The height the rows of icons take at the bottom of the area; 0 when there is none.
 int IconRowsHeight(QMdiArea* area);
 
-// The frame's MDI area: puts the icons back in their slots after Qt's own rearranging on a
-// resize.
+// The frame's MDI area: puts the icons back in their slots after each of Qt's own rearrangings
+// (a resize, a child gone, a scroll).
 class MdiArea : public QMdiArea {
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 };

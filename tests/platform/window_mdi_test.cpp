@@ -226,6 +226,14 @@ TEST_F(MdiTest, ChildrenMinimisedOneByOneTakeTheNextFreePlaceInTheRowOfIcons) {
     EXPECT_EQ(subs[2]->x(), 0);
     EXPECT_EQ(subs[0]->x(), subs[2]->width());
     EXPECT_EQ(subs[2]->geometry().bottom(), area->viewport()->rect().bottom());
+
+    // Closing a minimised child leaves the other icons where they are.
+    const QPoint second = subs[0]->pos();
+    const QPoint third = subs[3]->pos();
+    TestSeams::CloseWindow(children[2]->HWindow);
+    Pump();
+    EXPECT_EQ(subs[0]->pos(), second);
+    EXPECT_EQ(subs[3]->pos(), third);
 }
 
 TEST_F(MdiTest, ArrangeIconsLinesUpEveryIconWhateverTheOtherChildrenDo) {
