@@ -1,14 +1,13 @@
 #include "engine/draw_block.h"
 #include "engine/index_image.h"
 #include "engine/parallel_render.h"
-#include "scalar_recursion.h"
+#include "ratio_reporter.h"
 
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -16,8 +15,9 @@
 #include <vector>
 
 // The renderer on 1920 x 1080 against two baselines measured in the same run: every pixel
-// through PointColor, and the straightforward scalar recursion of bench/scalar_recursion.h.
-// Before anything is timed, every renderer's image is checked against the scalar recursion's.
+// through PointColor, and the plain recursion (engine/draw_block_plain.h), one point at a time,
+// which the renderer tests hold every faster path to. Before anything is timed, every renderer's
+// image and statistics are checked against the plain recursion's.
 
 namespace {
 
@@ -47,37 +47,24 @@ constexpr int16_t Height = 1080;
 
 struct BenchView {
     const char* Name;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int32_t MaxIterations;
-    int16_t Accuracy;
+    FractalParams Params;
 };
 
 const BenchView Views[] = {
-    {"default_100", -2.1, 1.25, 2.5, 100, 1},
-    {"default_1000", -2.1, 1.25, 2.5, 1000, 1},
-    {"boundary_5000", -0.7463, 0.1102, 0.005, 5000, 3},
+    {"default_100", {}},
+    {"default_1000", {.MaxIterations = 1000}},
+    {"boundary_5000",
+     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
 };
-
-RenderContext ContextFor(const BenchView& v) {
-    FractalParams view;
-    view.MaxIterations = v.MaxIterations;
-    view.LeftX = v.LeftX;
-    view.TopY = v.TopY;
-    view.YExtent = v.YExtent;
-    view.Accuracy = v.Accuracy;
-    return RenderContextFor(view, Height);
-}
 
 int AllThreads() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-enum class Way { PerPixel, ScalarRecursion, DrawBlock, Threads };
+enum class Way { PerPixel, PlainRecursion, DrawBlock, Threads };
 
 RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) {
-    RenderContext context = ContextFor(v);
+    RenderContext context = RenderContextFor(v.Params, Height);
     IndexImageSink sink(image);
     switch (way) {
     case Way::PerPixel:
@@ -88,8 +75,8 @@ RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) 
             }
         }
         return {};
-    case Way::ScalarRecursion:
-        ScalarDrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
+    case Way::PlainRecursion:
+        DrawBlockPlain(context, sink, 0, 0, Width - 1, Height - 1);
         return sink.Stats;
     case Way::DrawBlock:
         DrawBlock(context, sink, 0, 0, Width - 1, Height - 1);
@@ -103,18 +90,24 @@ RenderStats Render(Way way, const BenchView& v, IndexImage& image, int threads) 
     return {};
 }
 
-// The scalar recursion's image of every view, for the checks.
-std::map<std::string, IndexImage>& Yardsticks() {
-    static std::map<std::string, IndexImage> images;
-    return images;
+// What the plain recursion gives for a view, for the checks.
+struct Yardstick {
+    IndexImage Image;
+    RenderStats Stats;
+};
+
+std::map<std::string, Yardstick>& Yardsticks() {
+    static std::map<std::string, Yardstick> yardsticks;
+    return yardsticks;
 }
 
 void BM_Render(benchmark::State& state, Way way, const BenchView& v, int threads) {
     IndexImage image(Width, Height);
-    if (way != Way::PerPixel && way != Way::ScalarRecursion) {
-        Render(way, v, image, threads);
-        if (image.Pixels != Yardsticks().at(v.Name).Pixels) {
-            state.SkipWithError("the image differs from the scalar recursion's");
+    if (way != Way::PerPixel && way != Way::PlainRecursion) {
+        const RenderStats stats = Render(way, v, image, threads);
+        const Yardstick& plain = Yardsticks().at(v.Name);
+        if (image.Pixels != plain.Image.Pixels || stats != plain.Stats) {
+            state.SkipWithError("the image or statistics differ from the plain recursion's");
             return;
         }
     }
@@ -133,8 +126,8 @@ std::string NameOf(Way way, const BenchView& v, int threads) {
     switch (way) {
     case Way::PerPixel:
         return std::string("PerPixel/") + v.Name;
-    case Way::ScalarRecursion:
-        return std::string("ScalarRecursion/") + v.Name;
+    case Way::PlainRecursion:
+        return std::string("PlainRecursion/") + v.Name;
     case Way::DrawBlock:
         return std::string("DrawBlock/") + v.Name;
     case Way::Threads:
@@ -144,51 +137,28 @@ std::string NameOf(Way way, const BenchView& v, int threads) {
 }
 
 // After the usual table: the ratios of every renderer to the baselines of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                Milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
+// The ratios of the real times, once every benchmark has run.
+void PrintRatios(const RatioReporter& r) {
+    const int all = AllThreads();
+    std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
+    for (const BenchView& v : Views) {
+        const double perPixel = r.Time(NameOf(Way::PerPixel, v, 1));
+        const double plain = r.Time(NameOf(Way::PlainRecursion, v, 1));
+        const double one = r.Time(NameOf(Way::Threads, v, 1));
+        std::printf("  %s: per-pixel %.3f ms, plain recursion %.3f ms\n", v.Name, perPixel, plain);
+        for (const auto& [label, name] : {std::pair<const char*, std::string>{
+                                              "DrawBlock (1 thread)", NameOf(Way::DrawBlock, v, 1)},
+                                          {"threads 1", NameOf(Way::Threads, v, 1)},
+                                          {"threads all", NameOf(Way::Threads, v, all)}}) {
+            const double t = r.Time(name);
+            std::printf("    %-22s %9.3f ms  %6.2fx plain recursion  %7.2fx per-pixel\n", label, t,
+                        plain / t, perPixel / t);
         }
+        const double allTime = r.Time(NameOf(Way::Threads, v, all));
+        std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
+                    one / allTime / all);
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const int all = AllThreads();
-        std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
-        for (const BenchView& v : Views) {
-            const double perPixel = Time(NameOf(Way::PerPixel, v, 1));
-            const double scalar = Time(NameOf(Way::ScalarRecursion, v, 1));
-            const double one = Time(NameOf(Way::Threads, v, 1));
-            std::printf("  %s: per-pixel %.3f ms, scalar recursion %.3f ms\n", v.Name, perPixel,
-                        scalar);
-            for (const auto& [label, name] :
-                 {std::pair<const char*, std::string>{"DrawBlock (1 thread)",
-                                                      NameOf(Way::DrawBlock, v, 1)},
-                  {"threads 1", NameOf(Way::Threads, v, 1)},
-                  {"threads all", NameOf(Way::Threads, v, all)}}) {
-                const double t = Time(name);
-                std::printf("    %-22s %9.3f ms  %6.2fx scalar recursion  %7.2fx per-pixel\n",
-                            label, t, scalar / t, perPixel / t);
-            }
-            const double allTime = Time(NameOf(Way::Threads, v, all));
-            std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
-                        one / allTime / all);
-        }
-    }
-
-private:
-    // Milliseconds, or not a number when the benchmark did not run.
-    double Time(const std::string& name) const {
-        const auto it = Milliseconds.find(name);
-        return it == Milliseconds.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    }
-
-    std::map<std::string, double> Milliseconds;
-};
+}
 
 } // namespace
 
@@ -199,13 +169,13 @@ int main(int argc, char** argv) {
     }
     for (const BenchView& v : Views) {
         IndexImage image(Width, Height);
-        Render(Way::ScalarRecursion, v, image, 1);
-        Yardsticks().emplace(v.Name, std::move(image));
+        const RenderStats stats = Render(Way::PlainRecursion, v, image, 1);
+        Yardsticks().emplace(v.Name, Yardstick{std::move(image), stats});
     }
     const int all = AllThreads();
     for (const BenchView& v : Views) {
         std::vector<std::pair<Way, int>> ways = {
-            {Way::PerPixel, 1}, {Way::ScalarRecursion, 1}, {Way::DrawBlock, 1}, {Way::Threads, 1}};
+            {Way::PerPixel, 1}, {Way::PlainRecursion, 1}, {Way::DrawBlock, 1}, {Way::Threads, 1}};
         if (all > 1) {
             ways.push_back({Way::Threads, all});
         }
@@ -216,7 +186,7 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    RatioReporter reporter;
+    RatioReporter reporter(PrintRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,15 +1,18 @@
 #include "engine/complex_function.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
+#include "engine/point_backend.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Iterate per formula type over a fixed grid of the start view (400 x 300 pixels, every fourth
-// pixel), with the start limit of 100. A count is the number of updates the point took, so the
-// sum of the counts is the work done.
+// pixel), with the start limit of 100, and the types that run in lanes on each point back-end
+// over the same grid. A count is the number of updates the point took, so the sum of the counts
+// is the work done.
 
 namespace {
 
@@ -50,6 +53,41 @@ void BM_Iterate(benchmark::State& state, int16_t type, ComplexFunction function)
     state.counters["points"] = static_cast<double>(points.size());
 }
 
+// All the grid's counts in one call, after checking that they are Iterate's.
+void BM_Lanes(benchmark::State& state, PointBackend backend, int16_t type) {
+    if (!PointBackendAvailable(backend)) {
+        state.SkipWithError("this processor cannot run the back-end");
+        return;
+    }
+    const std::vector<PlanePoint> points = DefaultViewGrid();
+    const FormulaSettings formula{type, FractalParams{}.MaxIterations, nullptr};
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const PlanePoint& p : points) {
+        xs.push_back(p.X);
+        ys.push_back(p.Y);
+    }
+    const auto count = static_cast<int32_t>(points.size());
+    const int32_t maxCount = CountLimit(formula.MaxIterations) + 1;
+    std::vector<int32_t> counts(points.size());
+    CountIterations(backend, type, xs.data(), ys.data(), count, maxCount, counts.data());
+    int64_t updatesPerRun = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (counts[i] != Iterate(formula, xs[i], ys[i])) {
+            state.SkipWithError("a count differs from Iterate's");
+            return;
+        }
+        updatesPerRun += counts[i];
+    }
+    for (auto _ : state) {
+        CountIterations(backend, type, xs.data(), ys.data(), count, maxCount, counts.data());
+        benchmark::DoNotOptimize(counts.data());
+    }
+    state.counters["iterations_per_second"] = benchmark::Counter(
+        static_cast<double>(updatesPerRun * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["points"] = static_cast<double>(points.size());
+}
+
 // The function types run with the start function "sin" and with "ident", which shows what the
 // formula costs apart from its function.
 const int Registered = [] {
@@ -62,6 +100,17 @@ const int Registered = [] {
             }
         } else {
             benchmark::RegisterBenchmark(name.c_str(), BM_Iterate, type, nullptr);
+        }
+    }
+    for (int16_t type = 0; type < FractalTypeCount; ++type) {
+        if (!RunsInLanes(type)) {
+            continue;
+        }
+        for (const auto& [name, backend] : {std::pair{"portable", PointBackend::Portable},
+                                            std::pair{"avx2", PointBackend::Avx2}}) {
+            benchmark::RegisterBenchmark(
+                (std::string("Lanes/") + name + "/" + FractalTypeNames[type]).c_str(), BM_Lanes,
+                backend, type);
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "complex.h"
 #include "complex_function.h"
+#include "formula_step.h"
 
 #include <cstdint>
 
@@ -26,42 +27,24 @@ inline constexpr int32_t CountLimit(int32_t maxIterations) {
 
 // One formula type, decoded at compile time. Returns the number of the first update after which
 // the escape test holds, at most max(maxIterations, 0) + 1 (INT32_MAX for the largest limit).
-// The operation order fixes the rounding, so it is written out step by step.
+// The types that run in lanes share their steps with the lane kernel (formula_step.h); the
+// operation order fixes the rounding, so the others are written out step by step too.
 template <int Type>
 inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFunction f) {
     const int32_t limit = CountLimit(maxIterations);
     int32_t n = 0;
-    if constexpr (Type == 0 || Type == 1 || Type == 6) {
-        double a = x;
-        double b = y;
+    if constexpr (Type == 0 || Type == 1 || Type == 3 || Type == 6) {
+        using Ops = ScalarArithmetic<>;
+        double a, b, pa, pb;
+        StartZ<Type, Ops>(x, y, a, b, pa, pb);
         double a2 = a * a; // squares shared between an escape test and the next update
         double b2 = b * b;
-        [[maybe_unused]] double pa = x;
-        [[maybe_unused]] double pb = y;
         for (;;) {
-            if constexpr (Type == 0) {
-                const double t = a2 - b2;
-                b = y + (2.0 * a) * b;
-                a = x + t;
-            } else if constexpr (Type == 1) {
-                const double r1 = a2 - b2;
-                const double i1 = (2.0 * a) * b;
-                const double r2 = r1 * r1 - i1 * i1;
-                const double i2 = (2.0 * r1) * i1;
-                a = x + r2;
-                b = y + i2;
-            } else {
-                const double re = (x + pa) + (a2 - b2);
-                const double im = (y + pb) + (2.0 * a) * b;
-                pa = a;
-                pb = b;
-                a = re;
-                b = im;
-            }
+            UpdateZ<Type, Ops>(x, y, a2, b2, a, b, pa, pb);
             ++n;
             a2 = a * a;
             b2 = b * b;
-            if (a2 + b2 > 4.0) {
+            if (Escaped<Type, Ops>(a2, b2)) {
                 return n;
             }
             if (n > limit) {
@@ -70,16 +53,11 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
         }
     } else {
         const Complex c{x, y};
-        Complex z = Type == 3 ? Complex{0.5, 0.0} : c;
+        Complex z = c;
         for (;;) {
             if constexpr (Type == 2) {
                 const Complex w = f(z);
                 z = c * w;
-            } else if constexpr (Type == 3) {
-                const Complex q = z * z;
-                const Complex w{1.0 - q.re, -q.im};
-                const Complex t = c * z;
-                z = t * w;
             } else if constexpr (Type == 4) {
                 const Complex w = f(z);
                 const Complex e = FunctionTable[8](z);

@@ -2,16 +2,18 @@
 
 // Iteration counts of many points at once: several vectors of lanes run side by side so that the
 // long dependency chain of one update never leaves the arithmetic units idle, and a lane whose
-// point has finished takes the next point at once. Every lane does exactly the operations of
-// Iterate in the same order, without contraction, so the counts are those of Iterate bit for bit.
+// point has finished takes the next point at once. Every lane makes Iterate's steps, from the same
+// source (formula_step.h) and without contraction, so the counts are those of Iterate bit for bit.
 //
 // Lanes supplies a vector type V of Width doubles, a mask type M and the number of vectors in
 // flight, Vectors, with:
 //   Set(double), Load(const double*), Store(double*, V), Add, Sub, Mul, Neg,
 //   Greater(V, V) and GreaterEqual(V, V) (ordered: false where either side is a NaN),
 //   Or(M, M), Bits(M) (lane i in bit i).
-// This header includes no other header with code in it, and everything here depends on Lanes, so
-// a back-end built with other instruction-set flags shares no compiled function with the rest.
+// Everything here, and everything of formula_step.h that it uses, depends on Lanes, so a back-end
+// built with other instruction-set flags shares no compiled function with the rest.
+
+#include "formula_step.h"
 
 #include <cstdint>
 
@@ -128,36 +130,14 @@ private:
         s.Start[l] = step - 1;
         s.X[l] = x;
         s.Y[l] = y;
-        if constexpr (Type == 3) {
-            const double a = 0.5;
-            const double b = 0.0;
-            const double qre = a * a - b * b;
-            const double qim = a * b + b * a;
-            const double wre = 1.0 - qre;
-            const double wim = -qim;
-            const double tre = x * a - y * b;
-            const double tim = x * b + y * a;
-            s.A[l] = tre * wre - tim * wim;
-            s.B[l] = tre * wim + tim * wre;
-        } else {
-            const double a2 = x * x;
-            const double b2 = y * y;
-            if constexpr (Type == 0) {
-                const double t = a2 - b2;
-                s.B[l] = y + (2.0 * x) * y;
-                s.A[l] = x + t;
-            } else if constexpr (Type == 1) {
-                const double r1 = a2 - b2;
-                const double i1 = (2.0 * x) * y;
-                s.A[l] = x + (r1 * r1 - i1 * i1);
-                s.B[l] = y + (2.0 * r1) * i1;
-            } else {
-                s.A[l] = (x + x) + (a2 - b2);
-                s.B[l] = (y + y) + (2.0 * x) * y;
-                s.PA[l] = x;
-                s.PB[l] = y;
-            }
-        }
+        using Ops = ScalarArithmetic<Lanes>;
+        double a, b, pa, pb;
+        StartZ<Type, Ops>(x, y, a, b, pa, pb);
+        UpdateZ<Type, Ops>(x, y, a * a, b * b, a, b, pa, pb);
+        s.A[l] = a;
+        s.B[l] = b;
+        s.PA[l] = pa;
+        s.PB[l] = pb;
         return 1;
     }
 
@@ -177,9 +157,6 @@ private:
                 pb[k] = Lanes::Load(s.PB + o);
             }
         }
-        const V four = Lanes::Set(4.0);
-        const V two = Lanes::Set(2.0);
-        [[maybe_unused]] const V one = Lanes::Set(1.0);
         M out[Vectors];
         for (;;) {
 #pragma GCC unroll 8
@@ -187,43 +164,10 @@ private:
                 const int o = k * Width;
                 const V x = Lanes::Load(s.X + o);
                 const V y = Lanes::Load(s.Y + o);
-                if constexpr (Type == 3) {
-                    const V norm = Lanes::Add(Lanes::Mul(a[k], a[k]), Lanes::Mul(b[k], b[k]));
-                    out[k] = Lanes::GreaterEqual(norm, four);
-                    // q = z * z; w = (1 - q.re) - q.im i; t = c * z; z = t * w.
-                    const V qre = Lanes::Sub(Lanes::Mul(a[k], a[k]), Lanes::Mul(b[k], b[k]));
-                    const V qim = Lanes::Add(Lanes::Mul(a[k], b[k]), Lanes::Mul(b[k], a[k]));
-                    const V wre = Lanes::Sub(one, qre);
-                    const V wim = Lanes::Neg(qim);
-                    const V tre = Lanes::Sub(Lanes::Mul(x, a[k]), Lanes::Mul(y, b[k]));
-                    const V tim = Lanes::Add(Lanes::Mul(x, b[k]), Lanes::Mul(y, a[k]));
-                    a[k] = Lanes::Sub(Lanes::Mul(tre, wre), Lanes::Mul(tim, wim));
-                    b[k] = Lanes::Add(Lanes::Mul(tre, wim), Lanes::Mul(tim, wre));
-                } else {
-                    const V a2 = Lanes::Mul(a[k], a[k]);
-                    const V b2 = Lanes::Mul(b[k], b[k]);
-                    out[k] = Lanes::Greater(Lanes::Add(a2, b2), four);
-                    if constexpr (Type == 0) {
-                        const V t = Lanes::Sub(a2, b2);
-                        b[k] = Lanes::Add(y, Lanes::Mul(Lanes::Mul(two, a[k]), b[k]));
-                        a[k] = Lanes::Add(x, t);
-                    } else if constexpr (Type == 1) {
-                        const V r1 = Lanes::Sub(a2, b2);
-                        const V i1 = Lanes::Mul(Lanes::Mul(two, a[k]), b[k]);
-                        const V r2 = Lanes::Sub(Lanes::Mul(r1, r1), Lanes::Mul(i1, i1));
-                        const V i2 = Lanes::Mul(Lanes::Mul(two, r1), i1);
-                        a[k] = Lanes::Add(x, r2);
-                        b[k] = Lanes::Add(y, i2);
-                    } else {
-                        const V re = Lanes::Add(Lanes::Add(x, pa[k]), Lanes::Sub(a2, b2));
-                        const V im = Lanes::Add(Lanes::Add(y, pb[k]),
-                                                Lanes::Mul(Lanes::Mul(two, a[k]), b[k]));
-                        pa[k] = a[k];
-                        pb[k] = b[k];
-                        a[k] = re;
-                        b[k] = im;
-                    }
-                }
+                const V a2 = Lanes::Mul(a[k], a[k]);
+                const V b2 = Lanes::Mul(b[k], b[k]);
+                out[k] = Escaped<Type, Lanes>(a2, b2);
+                UpdateZ<Type, Lanes>(x, y, a2, b2, a[k], b[k], pa[k], pb[k]);
             }
             M any = out[0];
             for (int k = 1; k < Vectors; ++k) {

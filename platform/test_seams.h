@@ -28,6 +28,13 @@ void SetWinHelpHandler(WinHelpHandler handler);
 // folder beside the program, then the build tree's).
 void SetHelpFolders(std::vector<std::string> folders);
 
+// Answers GetOpenFileName (save false) and GetSaveFileName (save true) instead of the dialog:
+// file comes in as the name the dialog starts from and goes out as the path chosen; false is
+// Cancel.
+using FileDialogHandler = std::function<bool(HWND owner, bool save, const std::string& title,
+                                             std::string& file)>;
+void SetFileDialogHandler(FileDialogHandler handler);
+
 // While set, CreateCompatibleBitmap returns 0.
 void SetBitmapFailure(bool fail);
 // Bitmaps above this many pixels are refused (0: no limit).
@@ -39,6 +46,9 @@ void SetTimerFailure(bool fail);
 
 // Puts a key message into the queue as a key press would (WM_KEYDOWN, WM_KEYUP, ...).
 void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
+// Runs the action at the start of every PeekMessage, before it looks into the queue (an empty
+// action: none), so that a test can count a rendering's looks for a key and post one at any.
+void SetPeekHook(std::function<void()> action);
 // Runs the queue until nothing is pending.
 void ProcessPendingMessages();
 // A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key

@@ -175,6 +175,22 @@ inline constexpr UINT HELP_QUIT = 2;
 inline constexpr UINT HELP_INDEX = 3;
 inline constexpr UINT HELP_HELPONHELP = 4;
 
+// File dialogs: a filter is pairs of description and pattern, each ended by a 0, the list
+// ended by another 0.
+struct OPENFILENAME {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    const char* lpstrFilter;
+    char* lpstrFile; // in: the name to start from; out: the file chosen (a path)
+    DWORD nMaxFile;  // room at lpstrFile, the terminator included
+    const char* lpstrTitle;
+    DWORD Flags;
+    const char* lpstrDefExt; // added to a name typed without one
+};
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
 // Drawing.
 inline constexpr int R2_NOT = 6;
 inline constexpr int R2_COPYPEN = 13;
@@ -212,6 +228,11 @@ int SetROP2(HDC dc, int mode);  // returns the mode it replaces
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
+// The bits of a bitmap as an 8-bit palette device holds them: one palette index a byte, row by
+// row from the top, no padding. GetBitmapBits copies nothing and returns 0 when a pixel holds
+// no palette index (an RGB colour, an index above 255); both return the bytes copied.
+LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 void InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // rect 0: the whole client
 void GetClientRect(HWND window, RECT* rect);
 BOOL PtInRect(const RECT* rect, POINT point);
@@ -240,6 +261,12 @@ void ReleaseCapture();
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, void* callback);  // 0 on failure
 BOOL KillTimer(HWND window, UINT id);
 HWND SetActiveWindow(HWND window);
+// The outer rectangle of a window in device pixels: for a child window, in the client
+// coordinates of its parent (the MDI client for an MDI child); for a top-level window, on the
+// screen without the window manager's frame.
+void GetWindowRect(HWND window, RECT* rect);
+// Moves and sizes a window's outer rectangle, in the coordinates GetWindowRect gives.
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL IsWindow(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 BOOL EnableWindow(HWND window, BOOL enable);
@@ -247,3 +274,7 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 int GetDlgItemText(HWND dialog, int id, char* buffer, int room);  // at most room - 1 characters
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
+// Modal file dialogs: TRUE with the path in lpstrFile, FALSE when cancelled or when the path
+// does not fit in nMaxFile.
+BOOL GetOpenFileName(OPENFILENAME* request);
+BOOL GetSaveFileName(OPENFILENAME* request);

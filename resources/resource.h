@@ -19,6 +19,8 @@
 #define CM_HELPINDEX 500
 #define CM_HELPUSING 501
 #define CM_ABOUT 502
+#define CM_SAVEIMAGE 170
+#define CM_OPENIMAGE 171
 
 /* Dialog "OPTION_DIALOG" */
 #define IDC_MAXITER 101

@@ -3,6 +3,7 @@
 
 #include "engine/complex_function.h"
 #include "engine/draw_block.h"
+#include "engine/point_colors_ahead.h"
 #include "engine/window_sink.h"
 #include "ui/my_mdi_child.h"
 #include "ui/selection_box.h"
@@ -17,49 +18,85 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     ImageWidth = static_cast<int16_t>(client.right - client.left);
     ImageHeight = static_cast<int16_t>(client.bottom - client.top);
 
-    // A pending selection becomes the view, replacing any view typed in since it was drawn.
-    if (HasSelection) {
-        const ViewFromRectResult view =
-            ViewFromRect(ImageView, ImageHeight, YExtent, SelectionRect.left, SelectionRect.top,
-                         SelectionRect.right, SelectionRect.bottom);
-        LeftX = view.LeftX;
-        TopY = view.TopY;
-        YExtent = view.YExtent;
-        SelectionBox->Draw(WindowDC);
-        SelectionBox.reset();
-        HasSelection = 0;
-        // A drag still under way loses its box: its release will find nothing to end, so the
-        // mouse is let go here rather than left captured.
-        if (Dragging) {
-            ReleaseCapture();
-        }
-        Dragging = 0;
-        PointerInBox = 0;
-    }
-
-    PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
-    DefaultParams.LeftX = LeftX;
-    DefaultParams.TopY = TopY;
-    DefaultParams.YExtent = YExtent;
-    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
-
-    Magnification = 1.0 / YExtent;
-    char title[40];
-    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
-    SetWindowText(HWindow, title);
+    ApplyPendingSelection();
+    AdoptView();
 
     const HCURSOR waitCursor = LoadCursor(0, IDC_WAIT);
     HCURSOR replacedCursor = 0;
     if (waitCursor) {
         replacedCursor = SetCursor(waitCursor);
     }
+    SelectChildPalette(WindowDC);
 
-    // A child whose palette block could not be had has no palette to select.
-    if (HasPalette()) {
-        SelectPalette(WindowDC, PaletteHandle, FALSE);
-        RealizePalette(WindowDC);
+    if (!ReplaceImage()) {
+        MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
+                   MB_ICONHAND | MB_OK);
+        if (const HCURSOR arrow = LoadCursor(0, IDC_ARROW)) {
+            SetCursor(arrow);
+        }
+        ReleaseWindowDC();
+        return;
     }
+    ShowStopDialog();
+    DrawImage();
 
+    ReleaseWindowDC();
+    if (StopDialog) {
+        StopDialog->Destroy();
+    }
+    if (waitCursor) {
+        SetCursor(replacedCursor);
+    }
+}
+
+// A pending selection becomes the view, replacing any view typed in since it was drawn.
+void TMyMDIChild::ApplyPendingSelection() {
+    if (!HasSelection) {
+        return;
+    }
+    const ViewFromRectResult view =
+        ViewFromRect(ImageView, ImageHeight, YExtent, SelectionRect.left, SelectionRect.top,
+                     SelectionRect.right, SelectionRect.bottom);
+    LeftX = view.LeftX;
+    TopY = view.TopY;
+    YExtent = view.YExtent;
+    SelectionBox->Draw(WindowDC);
+    SelectionBox.reset();
+    HasSelection = 0;
+    // A drag still under way loses its box: its release will find nothing to end, so the mouse
+    // is let go here rather than left captured.
+    if (Dragging) {
+        ReleaseCapture();
+    }
+    Dragging = 0;
+    PointerInBox = 0;
+}
+
+// The view becomes the image's, at the scale of the client area, and the default of new
+// children; the title shows its magnification.
+void TMyMDIChild::AdoptView() {
+    PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
+    DefaultParams.LeftX = LeftX;
+    DefaultParams.TopY = TopY;
+    DefaultParams.YExtent = YExtent;
+    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
+    ImageFormula = {FractalType, FunctionIndex, MaxIterations, Accuracy, CalcAllPoints};
+
+    Magnification = 1.0 / YExtent;
+    char title[40];
+    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
+    SetWindowText(HWindow, title);
+}
+
+// A child whose palette block could not be had has no palette to select.
+void TMyMDIChild::SelectChildPalette(HDC dc) {
+    if (HasPalette()) {
+        SelectPalette(dc, PaletteHandle, FALSE);
+        RealizePalette(dc);
+    }
+}
+
+bool TMyMDIChild::ReplaceImage() {
     // The old image goes first so that its memory is there for the new one.
     if (MemoryDC) {
         DeleteDC(MemoryDC);
@@ -69,19 +106,11 @@ void TMyMDIChild::CMCalculate(TMessage&) {
         DeleteObject(ImageBitmap);
         ImageBitmap = 0;
     }
-
     ImageBitmap = CreateCompatibleBitmap(WindowDC, ImageWidth, ImageHeight);
-    if (!ImageBitmap) {
-        MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
-                   MB_ICONHAND | MB_OK);
-        if (const HCURSOR arrow = LoadCursor(0, IDC_ARROW)) {
-            SetCursor(arrow);
-        }
-        ReleaseDC(HWindow, WindowDC);
-        WindowDC = 0;
-        return;
-    }
+    return ImageBitmap != 0;
+}
 
+void TMyMDIChild::ShowStopDialog() {
     // The platform deletes a dialog with its window, so the reference may already read null.
     if (StopDialog && IsWindow(StopDialog->HWindow)) {
         SetActiveWindow(StopDialog->HWindow);
@@ -89,13 +118,12 @@ void TMyMDIChild::CMCalculate(TMessage&) {
         StopDialog =
             static_cast<TStopDialog*>(GetApplication()->MakeWindow(new TStopDialog(this, "STOP")));
     }
+}
 
+void TMyMDIChild::DrawImage() {
     MemoryDC = CreateCompatibleDC(0);
     SelectObject(MemoryDC, ImageBitmap);
-    if (HasPalette()) {
-        SelectPalette(MemoryDC, PaletteHandle, FALSE);
-        RealizePalette(MemoryDC);
-    }
+    SelectChildPalette(MemoryDC);
 
     CurrentFunction = FunctionTable[FunctionIndex];
     StopRequested = 0;
@@ -107,16 +135,16 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     context.EdgeDivisor = EdgeDivisor;
     context.CalcAllPoints = CalcAllPoints;
     WindowSink sink(MemoryDC, WindowDC);
-    DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
-              static_cast<int16_t>(ImageHeight - 1));
+    {
+        // The other cores compute colours ahead; they are stopped and joined with the rendering.
+        PointColorsAhead ahead(context, ImageWidth, ImageHeight);
+        DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
+                  static_cast<int16_t>(ImageHeight - 1));
+    }
     StopRequested = context.StopRequested;
+}
 
+void TMyMDIChild::ReleaseWindowDC() {
     ReleaseDC(HWindow, WindowDC);
     WindowDC = 0;
-    if (StopDialog) {
-        StopDialog->Destroy();
-    }
-    if (waitCursor) {
-        SetCursor(replacedCursor);
-    }
 }

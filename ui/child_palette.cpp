@@ -12,6 +12,8 @@ void TMyMDIChild::ShowScheme(PaletteScheme scheme) {
         return;
     }
     FillScheme(PaletteEntries(), scheme);
+    ShownPalette = ChoiceOf(scheme);
+    PaletteRotation = 0;
     PublishPalette();
 }
 
@@ -47,6 +49,7 @@ void TMyMDIChild::WMTimer(TMessage&) {
         return;
     }
     RotatePalette(PaletteEntries());
+    PaletteRotation = static_cast<int16_t>((PaletteRotation + 1) % FractalPaletteSize);
     PublishPalette();
 }
 

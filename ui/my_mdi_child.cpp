@@ -38,6 +38,7 @@ const TResponseEntry<TMyMDIChild> ChildResponses[] = {
     OnCommand(CM_ACCURACY4, &TMyMDIChild::CMAccuracy4),
     OnCommand(CM_ACCURACY5, &TMyMDIChild::CMAccuracy5),
     OnCommand(CM_CALCALLPOINTS, &TMyMDIChild::CMCalcAllPoints),
+    OnCommand(CM_SAVEIMAGE, &TMyMDIChild::CMSaveImageAs),
 };
 
 } // namespace

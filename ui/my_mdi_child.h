@@ -2,11 +2,13 @@
 
 #include "engine/fractal_palette.h"
 #include "engine/fractal_params.h"
+#include "engine/palette_choice.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TSelectionBox;
 class TStopDialog;
@@ -18,6 +20,17 @@ struct TPixelRect {
     int16_t right = 0;
     int16_t bottom = 0;
 };
+
+// The formula settings an image was rendered with; its view is the child's ImageView.
+struct TImageFormula {
+    int16_t FractalType = 0;
+    int16_t FunctionIndex = 0;
+    int32_t MaxIterations = 100;
+    int16_t Accuracy = 1;
+    int16_t CalcAllPoints = 0;
+};
+
+struct Picture;
 
 struct TPixelPoint {
     int16_t x = 0;
@@ -59,18 +72,23 @@ public:
     void CMAccuracy4(TMessage& msg);
     void CMAccuracy5(TMessage& msg);
     void CMCalcAllPoints(TMessage& msg);
+    void CMSaveImageAs(TMessage& msg);
+
+    // Takes an opened picture's settings, palette and image before the window is made; the
+    // child owns image (a bitmap of the picture's indices) from then on.
+    void ShowPicture(const Picture& picture, HBITMAP image);
 
     int16_t FunctionIndex;
     int16_t FractalType;
     int32_t MaxIterations;
-    double LeftX;  // the view the next Calculate renders, in plane units
+    double LeftX; // the view the next Calculate renders, in plane units
     double TopY;
     double YExtent;
     double Magnification;
-    ::ImageView ImageView;  // the view and scale of the image on screen
+    ::ImageView ImageView; // the view and scale of the image on screen
     HCURSOR CrossCursor = 0;
     HCURSOR HandCursor = 0;
-    TPixelRect SelectionRect;  // client pixels; anchor and pointer while a new one is drawn
+    TPixelRect SelectionRect; // client pixels; anchor and pointer while a new one is drawn
     std::unique_ptr<TSelectionBox> SelectionBox;
     int16_t Dragging = 0;
     int16_t PointerInBox = 0;
@@ -86,13 +104,29 @@ public:
     HDC MemoryDC = 0;
     HDC WindowDC = 0;
     HBITMAP ImageBitmap = 0;
-    int16_t ImageWidth = 0;  // pixels
+    int16_t ImageWidth = 0; // pixels
     int16_t ImageHeight = 0;
     uint16_t CycleTimer = 0;
+    // What the palette shows: the scheme last chosen and the cycling steps since (0..128).
+    PaletteChoice ShownPalette = PaletteChoice::Start;
+    int16_t PaletteRotation = 0;
+    TImageFormula ImageFormula; // set with ImageView
     // The platform deletes a dialog with its window; the reference then reads as null.
     TObjectRef<TStopDialog> StopDialog;
 
 private:
+    // The steps of Calculate, in its order.
+    void ApplyPendingSelection();
+    void AdoptView();
+    void SelectChildPalette(HDC dc);
+    // Deletes the stored image and makes an empty one of the client's size; false when there is
+    // no memory for it.
+    bool ReplaceImage();
+    void ShowStopDialog();
+    // Renders the view into the new image and onto the window at once.
+    void DrawImage();
+    void ReleaseWindowDC();
+
     // Copies the block's entries into the palette object and realizes it on the window.
     void PublishPalette();
     void SetAccuracy(int16_t accuracy, int16_t calcAllPoints, UINT checkedItem);
@@ -100,6 +134,8 @@ private:
     bool HasPalette() const { return PaletteHandle != 0; }
     FractalPalette PaletteEntries() const;
     void ShowScheme(PaletteScheme scheme);
+    // The stored image as a picture file holds it, or why it cannot be saved.
+    std::string StoredPicture(Picture& picture) const;
 };
 
 // The process-wide count of children constructed since the program started.

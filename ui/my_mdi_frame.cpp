@@ -14,6 +14,7 @@ const TResponseEntry<TMyMDIFrame> FrameResponses[] = {
     OnCommand(CM_HELPINDEX, &TMyMDIFrame::CMHelpIndex),
     OnCommand(CM_HELPUSING, &TMyMDIFrame::CMHelpUsing),
     OnCommand(CM_ABOUT, &TMyMDIFrame::CMAbout),
+    OnCommand(CM_OPENIMAGE, &TMyMDIFrame::CMOpenImage),
 };
 
 void CountOne(TWindowsObject*, void* count) {

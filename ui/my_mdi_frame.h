@@ -27,4 +27,6 @@ public:
     void CMHelpIndex(TMessage& msg);
     void CMHelpUsing(TMessage& msg);
     void CMAbout(TMessage& msg);
+    // Opens a picture file into a new child.
+    void CMOpenImage(TMessage& msg);
 };

@@ -43,8 +43,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     WindowRecord* record = LookupWindow(owner);
     QWidget* parent =
         record != nullptr && record->Outer != nullptr ? record->Outer->window() : nullptr;
-    QMessageBox box(IconOf(type), QString::fromLatin1(title.c_str()),
-                    QString::fromLatin1(body.c_str()), QMessageBox::Ok, parent);
+    QMessageBox box(IconOf(type), QString::fromUtf8(title.c_str()), QString::fromUtf8(body.c_str()),
+                    QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     {
         NestedLoopScope nested;

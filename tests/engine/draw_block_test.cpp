@@ -74,8 +74,12 @@ size_t AfterLastPoll(const std::vector<SinkCall>& calls) {
 }
 
 RenderContext BoundaryContext(int16_t height, int32_t maxIterations = 2000) {
-    View v{"boundary", 0, height, 0, 0, -0.7463, 0.1102, 0.005, maxIterations, 3};
-    return ContextFor(v);
+    const FractalParams view{.MaxIterations = maxIterations,
+                             .LeftX = -0.7463,
+                             .TopY = 0.1102,
+                             .YExtent = 0.005,
+                             .Accuracy = 3};
+    return RenderContextFor(view, height);
 }
 
 class DrawBlockRenderer : public testing::TestWithParam<Renderer> {

@@ -3,7 +3,6 @@
 // What the renderer tests share: a sink that records every call in order, and a table of views
 // that every renderer must draw alike.
 
-#include "engine/complex_function.h"
 #include "engine/fractal_params.h"
 #include "engine/render_context.h"
 
@@ -58,19 +57,12 @@ struct RecordingSink {
     std::vector<SinkCall> Calls;
 };
 
-// One rendering's settings, as a child window holds them.
+// One rendering: the client area's size in pixels and the view drawn on it.
 struct View {
     const char* Name;
     int16_t Width;
     int16_t Height;
-    int16_t FractalType = 0;
-    int16_t FunctionIndex = 0;
-    double LeftX = -2.1;
-    double TopY = 1.25;
-    double YExtent = 2.5;
-    int32_t MaxIterations = 100;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
+    FractalParams Params = {};
 };
 
 inline void PrintTo(const View& v, std::ostream* os) {
@@ -78,41 +70,47 @@ inline void PrintTo(const View& v, std::ostream* os) {
 }
 
 inline RenderContext ContextFor(const View& v) {
-    FractalParams view;
-    view.MaxIterations = v.MaxIterations;
-    view.LeftX = v.LeftX;
-    view.TopY = v.TopY;
-    view.YExtent = v.YExtent;
-    view.Accuracy = v.Accuracy;
-    view.CalcAllPoints = v.CalcAllPoints;
-    view.FunctionIndex = v.FunctionIndex;
-    view.FractalType = v.FractalType;
-    return RenderContextFor(view, v.Height);
+    return RenderContextFor(v.Params, v.Height);
 }
 
 // Every formula type and edge sampling, shapes that stress the split (narrow, odd, one pixel
 // wide), mirrored and degenerate scales, and limits at both ends.
+// clang-format off
 inline const View RendererViews[] = {
     {"default", 160, 120},
-    {"boundary", 192, 108, 0, 0, -0.7463, 0.1102, 0.005, 2000, 3},
-    {"accuracy5", 130, 97, 0, 0, -0.75, 0.3, 0.6, 400, 5},
-    {"all-points", 96, 80, 0, 0, -1.5, 0.2, 0.4, 300, 1, 1},
-    {"mandel4", 120, 90, 1, 0, -1.4, 1.2, 2.4, 150, 2},
-    {"mandelfn-sin", 100, 75, 2, 0, -4.0, 3.0, 6.0, 64, 2},
-    {"mandelfn-recip", 64, 48, 2, 11, -2.0, 1.5, 3.0, 50, 1},
-    {"mandellambda", 120, 80, 3, 0, -1.0, 2.0, 4.0, 200, 3},
-    {"madelfn+exp-cos", 90, 70, 4, 2, -3.0, 2.0, 4.0, 80, 2},
-    {"manfn+zsqrd-log", 90, 70, 5, 9, -2.5, 2.0, 4.0, 80, 2},
-    {"manowar", 120, 90, 6, 0, -1.8, 1.2, 2.4, 250, 2},
-    {"zoomed-out-exp", 80, 60, 2, 8, -900.0, 700.0, 1400.0, 40, 1},
-    {"mirrored", 111, 77, 0, 0, 0.6, -1.2, -2.4, 120, 2},
-    {"tall-strip", 11, 300, 0, 0, -1.9, 1.2, 2.4, 100, 1},
-    {"one-column", 1, 50, 0, 0, -0.75, 1.0, 2.0, 100, 1},
-    {"one-row", 70, 1, 0, 0, -2.0, 0.0, 0.05, 100, 1},
-    {"odd-shape", 37, 211, 0, 0, -1.0, 1.0, 1.5, 500, 4},
-    {"twelve", 12, 12, 0, 0, -0.2, 1.1, 0.1, 300, 1},
-    {"negative-limit", 40, 30, 0, 0, -2.1, 1.25, 2.5, -7, 1},
-    {"limit-one", 40, 30, 6, 0, -2.1, 1.25, 2.5, 1, 1},
-    {"largest-limit-escaping", 40, 30, 0, 0, 2.5, 1.25, 0.5, INT32_MAX, 1},
-    {"denormal-extent", 40, 30, 0, 0, -0.5, 0.0, 1e-320, 100, 1},
+    {"boundary", 192, 108, {.MaxIterations = 2000, .LeftX = -0.7463, .TopY = 0.1102,
+                            .YExtent = 0.005, .Accuracy = 3}},
+    {"accuracy5", 130, 97, {.MaxIterations = 400, .LeftX = -0.75, .TopY = 0.3, .YExtent = 0.6,
+                            .Accuracy = 5}},
+    {"all-points", 96, 80, {.MaxIterations = 300, .LeftX = -1.5, .TopY = 0.2, .YExtent = 0.4,
+                            .CalcAllPoints = 1}},
+    {"mandel4", 120, 90, {.MaxIterations = 150, .LeftX = -1.4, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 2, .FractalType = 1}},
+    {"mandelfn-sin", 100, 75, {.MaxIterations = 64, .LeftX = -4.0, .TopY = 3.0, .YExtent = 6.0,
+                               .Accuracy = 2, .FractalType = 2}},
+    {"mandelfn-recip", 64, 48, {.MaxIterations = 50, .LeftX = -2.0, .TopY = 1.5, .YExtent = 3.0,
+                                .FunctionIndex = 11, .FractalType = 2}},
+    {"mandellambda", 120, 80, {.MaxIterations = 200, .LeftX = -1.0, .TopY = 2.0, .YExtent = 4.0,
+                               .Accuracy = 3, .FractalType = 3}},
+    {"madelfn+exp-cos", 90, 70, {.MaxIterations = 80, .LeftX = -3.0, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 2, .FractalType = 4}},
+    {"manfn+zsqrd-log", 90, 70, {.MaxIterations = 80, .LeftX = -2.5, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 9, .FractalType = 5}},
+    {"manowar", 120, 90, {.MaxIterations = 250, .LeftX = -1.8, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 2, .FractalType = 6}},
+    {"zoomed-out-exp", 80, 60, {.MaxIterations = 40, .LeftX = -900.0, .TopY = 700.0,
+                                .YExtent = 1400.0, .FunctionIndex = 8, .FractalType = 2}},
+    {"mirrored", 111, 77, {.MaxIterations = 120, .LeftX = 0.6, .TopY = -1.2, .YExtent = -2.4,
+                           .Accuracy = 2}},
+    {"tall-strip", 11, 300, {.LeftX = -1.9, .TopY = 1.2, .YExtent = 2.4}},
+    {"one-column", 1, 50, {.LeftX = -0.75, .TopY = 1.0, .YExtent = 2.0}},
+    {"one-row", 70, 1, {.LeftX = -2.0, .TopY = 0.0, .YExtent = 0.05}},
+    {"odd-shape", 37, 211, {.MaxIterations = 500, .LeftX = -1.0, .TopY = 1.0, .YExtent = 1.5,
+                            .Accuracy = 4}},
+    {"twelve", 12, 12, {.MaxIterations = 300, .LeftX = -0.2, .TopY = 1.1, .YExtent = 0.1}},
+    {"negative-limit", 40, 30, {.MaxIterations = -7}},
+    {"limit-one", 40, 30, {.MaxIterations = 1, .FractalType = 6}},
+    {"largest-limit-escaping", 40, 30, {.MaxIterations = INT32_MAX, .LeftX = 2.5, .YExtent = 0.5}},
+    {"denormal-extent", 40, 30, {.LeftX = -0.5, .TopY = 0.0, .YExtent = 1e-320}},
 };
+// clang-format on

@@ -65,11 +65,15 @@ const ThreadCase ThreadCases[] = {
 };
 
 // Views large enough that many blocks are shared between threads, besides the small table.
+// clang-format off
 const View LargeViews[] = {
-    {"large-boundary", 640, 360, 0, 0, -0.7463, 0.1102, 0.005, 1500, 3},
+    {"large-boundary", 640, 360, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
+                                  .YExtent = 0.005, .Accuracy = 3}},
     {"large-default", 500, 375},
-    {"large-all-points", 300, 420, 6, 0, -1.8, 1.2, 2.4, 200, 1, 1},
+    {"large-all-points", 300, 420, {.MaxIterations = 200, .LeftX = -1.8, .TopY = 1.2,
+                                    .YExtent = 2.4, .CalcAllPoints = 1, .FractalType = 6}},
 };
+// clang-format on
 
 std::string CaseName(const ThreadCase& t, const View& v) {
     std::string name = std::to_string(t.Threads) + "threads_" +

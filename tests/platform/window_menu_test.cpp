@@ -46,7 +46,12 @@ struct ExpectedPopup {
 };
 
 const std::vector<ExpectedPopup> ProgramMenu = {
-    {"&Mandelbrot", {{"Calculate", CM_CALCULATE}, {"Set &Type...", CM_SETTYPE}}},
+    {"&Mandelbrot",
+     {{"Calculate", CM_CALCULATE},
+      {"Set &Type...", CM_SETTYPE},
+      {"", 0},
+      {"&Save Image As...", CM_SAVEIMAGE},
+      {"&Open Image...", CM_OPENIMAGE}}},
     {"&Palette",
      {{"&Red", CM_RED},
       {"&Blue", CM_BLUE},

@@ -257,3 +257,81 @@ TEST_F(RenderCommand, ThreadsOneTwoAndSevenWriteTheSameFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// A rendering's picture, rendered again from the file alone and with options over it: the
+// file's view comes back, and each option given wins.
+class RenderFrom : public RenderCommand {
+protected:
+    void SetUp() override {
+        RenderCommand::SetUp();
+        const CommandRun saved =
+            Render("--size 90x60 --type mandelfn --function cotan --left -3.25 --top 2.5 "
+                   "--extent 5.000000000000001 --iterations 120 --accuracy 2 --palette redblue "
+                   "--rotate 140 --no-progress -o '" +
+                   In("saved.png") + "' --indices '" + In("saved.pgm") + "'");
+        ASSERT_EQ(saved.Status, 0) << saved.Err;
+    }
+    std::string From() const { return "--no-progress --from '" + In("saved.png") + "' "; }
+};
+
+TEST_F(RenderFrom, TheFileAloneRendersTheSavedViewAgain) {
+    const CommandRun again =
+        Render(From() + "-o '" + In("again.png") + "' --indices '" + In("again.pgm") + "'");
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(ReadAll(In("again.pgm")), ReadAll(In("saved.pgm")));
+    const QImage saved(Scratch.filePath("saved.png"));
+    const QImage image(Scratch.filePath("again.png"));
+    EXPECT_EQ(image.colorTable(), saved.colorTable());
+    for (const char* key : {"Size", "Type", "Function", "Left", "Top", "Extent", "Iterations",
+                            "Accuracy", "Palette", "Rotate"}) {
+        EXPECT_EQ(image.text(key), saved.text(key)) << key;
+    }
+}
+
+TEST_F(RenderFrom, EveryOptionGivenOverridesTheFile) {
+    struct Case {
+        const char* Override;
+        const char* Same; // the same rendering without --from
+    };
+    const Case cases[] = {
+        {"--size 300x200", "--size 300x200 --type mandelfn --function cotan --left -3.25 --top 2.5 "
+                           "--extent 5.000000000000001 --iterations 120 --accuracy 2"},
+        {"--type mandel --iterations 50 --accuracy all",
+         "--size 90x60 --function cotan --left -3.25 --top 2.5 --extent 5.000000000000001 "
+         "--iterations 50 --accuracy all"},
+        {"--left -1 --extent 1", "--size 90x60 --type mandelfn --function cotan --left -1 "
+                                 "--top 2.5 --extent 1 --iterations 120 --accuracy 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Override);
+        const CommandRun over = Render(From() + c.Override + " --indices '" + In("over.pgm") + "'");
+        ASSERT_EQ(over.Status, 0) << over.Err;
+        const CommandRun same =
+            Render(std::string(c.Same) + " --no-progress --indices '" + In("same.pgm") + "'");
+        ASSERT_EQ(same.Status, 0) << same.Err;
+        EXPECT_EQ(ReadAll(In("over.pgm")), ReadAll(In("same.pgm")));
+    }
+    const CommandRun recoloured = Render(From() + "--palette stripes -o '" + In("re.png") + "'");
+    ASSERT_EQ(recoloured.Status, 0) << recoloured.Err;
+    const QImage image(Scratch.filePath("re.png"));
+    EXPECT_EQ(image.text("Palette").toStdString(), "stripes");
+    EXPECT_EQ(image.text("Rotate").toStdString(), "140");
+}
+
+TEST_F(RenderFrom, AFileThatIsNoPictureExitsWithTwoNamingIt) {
+    {
+        QFile text(Scratch.filePath("notes.png"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    const CommandRun run = Render("--from '" + In("notes.png") + "' -o '" + In("x.png") + "'");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find("--from: cannot use '" + In("notes.png") + "': it is not a PNG file"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_FALSE(QFile::exists(Scratch.filePath("x.png")));
+}
+
+} // namespace

@@ -81,13 +81,13 @@ QStringList ShellWords(const QString& line) {
 
 void CheckInRange(const RenderOptions& r) {
     Check(r.Width >= 1 && r.Height >= 1, "size out of range");
-    Check(r.FractalType >= 0 && r.FractalType <= 6, "type out of range");
-    Check(r.FunctionIndex >= 0 && r.FunctionIndex <= 12, "function out of range");
-    Check(std::isfinite(r.LeftX) && std::isfinite(r.TopY), "edge not finite");
-    Check(std::isfinite(r.YExtent) && r.YExtent != 0, "extent not finite or zero");
-    Check(r.MaxIterations != 0, "iteration limit zero");
-    Check(r.Accuracy >= 1 && r.Accuracy <= 5, "accuracy out of range");
-    Check(r.CalcAllPoints == 0 || r.CalcAllPoints == 1, "calc-all-points not a flag");
+    Check(r.Params.FractalType >= 0 && r.Params.FractalType <= 6, "type out of range");
+    Check(r.Params.FunctionIndex >= 0 && r.Params.FunctionIndex <= 12, "function out of range");
+    Check(std::isfinite(r.Params.LeftX) && std::isfinite(r.Params.TopY), "edge not finite");
+    Check(std::isfinite(r.Params.YExtent) && r.Params.YExtent != 0, "extent not finite or zero");
+    Check(r.Params.MaxIterations != 0, "iteration limit zero");
+    Check(r.Params.Accuracy >= 1 && r.Params.Accuracy <= 5, "accuracy out of range");
+    Check(r.Params.CalcAllPoints == 0 || r.Params.CalcAllPoints == 1, "calc-all-points not a flag");
     Check(static_cast<int>(r.Palette) >= 0 && static_cast<int>(r.Palette) <= 4,
           "palette out of range");
     Check(r.Rotate >= 0, "rotation negative");
@@ -101,12 +101,15 @@ bool Same(double a, double b) {
 }
 
 bool SameRendering(const RenderOptions& a, const RenderOptions& b) {
-    return a.Width == b.Width && a.Height == b.Height && a.FractalType == b.FractalType &&
-           a.FunctionIndex == b.FunctionIndex && Same(a.LeftX, b.LeftX) && Same(a.TopY, b.TopY) &&
-           Same(a.YExtent, b.YExtent) && a.MaxIterations == b.MaxIterations &&
-           a.Accuracy == b.Accuracy && a.CalcAllPoints == b.CalcAllPoints &&
-           a.Palette == b.Palette && a.Rotate == b.Rotate && a.Output == b.Output &&
-           a.Indices == b.Indices;
+    return a.Width == b.Width && a.Height == b.Height &&
+           a.Params.FractalType == b.Params.FractalType &&
+           a.Params.FunctionIndex == b.Params.FunctionIndex &&
+           Same(a.Params.LeftX, b.Params.LeftX) && Same(a.Params.TopY, b.Params.TopY) &&
+           Same(a.Params.YExtent, b.Params.YExtent) &&
+           a.Params.MaxIterations == b.Params.MaxIterations &&
+           a.Params.Accuracy == b.Params.Accuracy &&
+           a.Params.CalcAllPoints == b.Params.CalcAllPoints && a.Palette == b.Palette &&
+           a.Rotate == b.Rotate && a.Output == b.Output && a.Indices == b.Indices;
 }
 
 } // namespace

@@ -20,14 +20,14 @@ TEST(RenderOptions, DefaultsAreThoseOfANewWindow) {
     const RenderOptions& r = parsed.Options;
     EXPECT_EQ(r.Width, 640);
     EXPECT_EQ(r.Height, 480);
-    EXPECT_EQ(r.FractalType, 0);
-    EXPECT_EQ(r.FunctionIndex, 0);
-    EXPECT_EQ(r.LeftX, -2.1);
-    EXPECT_EQ(r.TopY, 1.25);
-    EXPECT_EQ(r.YExtent, 2.5);
-    EXPECT_EQ(r.MaxIterations, 100);
-    EXPECT_EQ(r.Accuracy, 1);
-    EXPECT_EQ(r.CalcAllPoints, 0);
+    EXPECT_EQ(r.Params.FractalType, 0);
+    EXPECT_EQ(r.Params.FunctionIndex, 0);
+    EXPECT_EQ(r.Params.LeftX, -2.1);
+    EXPECT_EQ(r.Params.TopY, 1.25);
+    EXPECT_EQ(r.Params.YExtent, 2.5);
+    EXPECT_EQ(r.Params.MaxIterations, 100);
+    EXPECT_EQ(r.Params.Accuracy, 1);
+    EXPECT_EQ(r.Params.CalcAllPoints, 0);
     EXPECT_EQ(r.Palette, PaletteChoice::Start);
     EXPECT_EQ(r.Rotate, 0);
     EXPECT_TRUE(r.Output.isEmpty());
@@ -58,22 +58,24 @@ TEST_P(RenderOptionsGood, AreRead) {
 const GoodCase GoodCases[] = {
     {"size", {"--size", "1920x1080"}, [](auto& r) { return r.Width == 1920 && r.Height == 1080; }},
     {"largest-size", {"--size=32767x1"}, [](auto& r) { return r.Width == 32767 && r.Height == 1; }},
-    {"type-name", {"--type", "manfn+zsqrd"}, [](auto& r) { return r.FractalType == 5; }},
-    {"type-index", {"--type", "6"}, [](auto& r) { return r.FractalType == 6; }},
-    {"function-name", {"--function", "sqr"}, [](auto& r) { return r.FunctionIndex == 10; }},
-    {"function-index", {"--function=12"}, [](auto& r) { return r.FunctionIndex == 12; }},
+    {"type-name", {"--type", "manfn+zsqrd"}, [](auto& r) { return r.Params.FractalType == 5; }},
+    {"type-index", {"--type", "6"}, [](auto& r) { return r.Params.FractalType == 6; }},
+    {"function-name", {"--function", "sqr"}, [](auto& r) { return r.Params.FunctionIndex == 10; }},
+    {"function-index", {"--function=12"}, [](auto& r) { return r.Params.FunctionIndex == 12; }},
     {"negative-left-after-a-space",
      {"--left", "-0.7463", "--top", "-1e-3"},
-     [](auto& r) { return r.LeftX == -0.7463 && r.TopY == -1e-3; }},
-    {"mirrored-extent", {"--extent=-2.5"}, [](auto& r) { return r.YExtent == -2.5; }},
+     [](auto& r) { return r.Params.LeftX == -0.7463 && r.Params.TopY == -1e-3; }},
+    {"mirrored-extent", {"--extent=-2.5"}, [](auto& r) { return r.Params.YExtent == -2.5; }},
     {"negative-iterations",
      {"--iterations", "-2147483648"},
-     [](auto& r) { return r.MaxIterations == INT32_MIN; }},
+     [](auto& r) { return r.Params.MaxIterations == INT32_MIN; }},
     {"largest-iterations",
      {"--iterations", "2147483647"},
-     [](auto& r) { return r.MaxIterations == INT32_MAX; }},
-    {"accuracy", {"--accuracy", "5"}, [](auto& r) { return r.Accuracy == 5 && !r.CalcAllPoints; }},
-    {"all-points", {"--accuracy", "all"}, [](auto& r) { return r.CalcAllPoints == 1; }},
+     [](auto& r) { return r.Params.MaxIterations == INT32_MAX; }},
+    {"accuracy",
+     {"--accuracy", "5"},
+     [](auto& r) { return r.Params.Accuracy == 5 && !r.Params.CalcAllPoints; }},
+    {"all-points", {"--accuracy", "all"}, [](auto& r) { return r.Params.CalcAllPoints == 1; }},
     {"palette",
      {"--palette", "redblue"},
      [](auto& r) { return r.Palette == PaletteChoice::RedAndBlue; }},
@@ -189,13 +191,13 @@ TEST(RenderOptions, RepeatingCommandLineNamesEveryParameterExactly) {
     RenderOptions r;
     r.Width = 33;
     r.Height = 21;
-    r.FractalType = 4;
-    r.FunctionIndex = 9;
-    r.LeftX = 0.1 + 0.2; // no short decimal
-    r.TopY = -1e-300;
-    r.YExtent = -3.0;
-    r.MaxIterations = -5;
-    r.CalcAllPoints = 1;
+    r.Params.FractalType = 4;
+    r.Params.FunctionIndex = 9;
+    r.Params.LeftX = 0.1 + 0.2; // no short decimal
+    r.Params.TopY = -1e-300;
+    r.Params.YExtent = -3.0;
+    r.Params.MaxIterations = -5;
+    r.Params.CalcAllPoints = 1;
     r.Palette = PaletteChoice::Stripes;
     r.Rotate = 3;
     r.Output = "it's here.png";
@@ -207,8 +209,8 @@ TEST(RenderOptions, RepeatingCommandLineNamesEveryParameterExactly) {
     const ParsedOptions parsed =
         Parse({"--left=0.30000000000000004", "--top=-1e-300", "--extent=-3"});
     ASSERT_EQ(parsed.What, ParsedOptions::Render);
-    EXPECT_EQ(parsed.Options.LeftX, r.LeftX);
-    EXPECT_EQ(parsed.Options.TopY, r.TopY);
+    EXPECT_EQ(parsed.Options.Params.LeftX, r.Params.LeftX);
+    EXPECT_EQ(parsed.Options.Params.TopY, r.Params.TopY);
 }
 
 } // namespace

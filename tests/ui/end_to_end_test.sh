@@ -100,8 +100,8 @@ echo "end-to-end test: frame ${fw}x${fh}+${fx}+${fy}, child client area ${cw}x${
 menu_x=$((fx + 30)) menu_y=$((fy + 9))
 popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open"
 viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
-# Two items of one height: "Calculate" is the upper half.
-viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h / 4)) || fail "cannot click Calculate"
+# "Calculate" has no letter of its own: it is the first of four items and a separator.
+viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h / 10)) || fail "cannot click Calculate"
 
 # The rendering grows on screen; it is done when the client area shows the expected image.
 differing=
@@ -119,10 +119,9 @@ if [ "$differing" != 0 ]; then
 fi
 echo "end-to-end test: Calculate shows every pixel as vortilux-render draws it"
 
-# "Set Type..." is the lower item; the Options dialog opens over the child, inside the frame.
-popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open again"
-viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
-viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
+# "Set Type..." by its letter; the Options dialog opens over the child, inside the frame.
+viewer_open_popup "$menu_x" "$menu_y" 5 >/dev/null || fail "the Mandelbrot menu did not open again"
+xdotool key t || fail "cannot choose Set Type"
 options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open"
 viewer_geometry "$options" || fail "no geometry for the Options dialog"
 if [ "$geom_x" -lt "$fx" ] || [ "$geom_y" -lt "$fy" ] ||
@@ -138,12 +137,54 @@ differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1
 [ "$differing" = 0 ] || fail "after the cancelled Options dialog $differing pixels of the child changed"
 echo "end-to-end test: the Options dialog opened inside the frame and Cancel closed it"
 
+# A file dialog's name field has the focus: the whole name typed over, then Return.
+answer_file_dialog() {
+    local title=$1 file=$2 dialog
+    dialog=$(viewer_wait_window "^$title\$" 10) || return 1
+    xdotool key ctrl+a && xdotool type --delay 5 "$file" && xdotool key Return &&
+        viewer_wait_gone "$dialog" 10
+}
+
+# "Save Image As..." keeps the calculated image: a picture of the same pixels.
+saved="$work/saved.png"
+viewer_open_popup "$menu_x" "$menu_y" 5 >/dev/null || fail "the Mandelbrot menu did not open to save"
+xdotool key s
+answer_file_dialog "Save Image As" "$saved" || fail "the save dialog did not take the file name"
+for _ in $(seq 50); do
+    [ -f "$saved" ] && break
+    sleep 0.1
+done
+[ -f "$saved" ] || fail "Save Image As wrote no $saved"
+differing=$(compare -metric AE "$saved" "$work/expected.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "the saved picture differs from vortilux-render in $differing pixels"
+echo "end-to-end test: Save Image As wrote the child's pixels"
+
+# "Open Image..." shows it in a second child. The first one closes first, so that the second
+# stands where it stood, and shows the picture at once.
+viewer_open_popup "$((fx + 250))" "$menu_y" 5 >/dev/null || fail "the Window menu did not open"
+xdotool key l
+viewer_open_popup "$menu_x" "$menu_y" 5 >/dev/null || fail "the Mandelbrot menu did not open to open"
+xdotool key o
+answer_file_dialog "Open Image" "$saved" || fail "the open dialog did not take the file name"
+differing=
+for _ in $(seq 50); do
+    import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/opened.png"
+    differing=$(compare -metric AE "$work/opened.png" "$work/expected.png" null: 2>&1)
+    [ "$differing" = 0 ] && break
+    sleep 0.2
+done
+if [ "$differing" != 0 ]; then
+    cp "$work/opened.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-opened.png"
+    fail "the opened child shows $differing pixels other than the saved picture" \
+        "(kept as vortilux-end-to-end-opened.png in ${TMPDIR:-/tmp})"
+fi
+echo "end-to-end test: Open Image showed the saved picture in a second child"
+
 # Calculate from the keyboard on a view that takes over a second: Alt+M opens "Mandelbrot" on
 # "Calculate" and Enter, held as a hand holds it, chooses it. Letting go of Enter during the
 # rendering must not stop it. The view: the Options dialog's Max. Iterations set to 999999.
-popup=$(viewer_open_popup "$menu_x" "$menu_y" 5) || fail "the Mandelbrot menu did not open for Set Type"
-viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
-viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h * 3 / 4)) || fail "cannot click Set Type"
+viewer_open_popup "$menu_x" "$menu_y" 5 >/dev/null || fail "the Mandelbrot menu did not open for Set Type"
+xdotool key t || fail "cannot choose Set Type"
 options=$(viewer_wait_window '^Options$' 10) || fail "the Options dialog did not open again"
 viewer_geometry "$options" || fail "no geometry for the Options dialog"
 # Max. Iterations sits at 65, 10 and is 70 x 12 units; OK at 195, 105 and 24 x 14.

@@ -5,85 +5,26 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "render_picture.h"
 
 #include <QFile>
-#include <QImage>
 #include <QSaveFile>
-#include <array>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
 
 namespace {
 
-RenderContext ContextFor(const RenderOptions& o) {
-    FractalParams view;
-    view.MaxIterations = o.MaxIterations;
-    view.LeftX = o.LeftX;
-    view.TopY = o.TopY;
-    view.YExtent = o.YExtent;
-    view.Accuracy = o.Accuracy;
-    view.CalcAllPoints = o.CalcAllPoints;
-    view.FunctionIndex = o.FunctionIndex;
-    view.FractalType = o.FractalType;
-    return RenderContextFor(view, o.Height);
-}
-
-std::array<PALETTEENTRY, FractalPaletteSize> PaletteFor(const RenderOptions& o) {
-    std::array<PALETTEENTRY, FractalPaletteSize> entries{};
-    const FractalPalette palette(entries);
-    switch (o.Palette) {
-    case PaletteChoice::Start:
-        FillInitialGradient(palette);
-        break;
-    case PaletteChoice::Red:
-        FillScheme(palette, PaletteScheme::Red);
-        break;
-    case PaletteChoice::Blue:
-        FillScheme(palette, PaletteScheme::Blue);
-        break;
-    case PaletteChoice::RedAndBlue:
-        FillScheme(palette, PaletteScheme::RedAndBlue);
-        break;
-    case PaletteChoice::Stripes:
-        FillScheme(palette, PaletteScheme::Stripes);
-        break;
-    }
-    // 129 steps bring the palette back where it started.
-    for (int64_t i = 0; i < o.Rotate % FractalPaletteSize; ++i) {
-        RotatePalette(palette);
-    }
-    return entries;
-}
-
-QImage PngImage(const RenderOptions& o, const IndexImage& indices) {
-    QImage image(o.Width, o.Height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        return image;
-    }
-    QList<QRgb> colors;
-    for (const PALETTEENTRY& e : PaletteFor(o)) {
-        colors << qRgb(e.peRed, e.peGreen, e.peBlue);
-    }
-    image.setColorTable(colors);
-    for (int y = 0; y < o.Height; ++y) {
-        std::memcpy(image.scanLine(y), indices.Row(y), size_t(o.Width));
-    }
-    image.setText(QStringLiteral("Software"), QStringLiteral("vortilux-render"));
-    image.setText(QStringLiteral("Size"), QStringLiteral("%1x%2").arg(o.Width).arg(o.Height));
-    image.setText(QStringLiteral("Type"), QLatin1String(FractalTypeNames[o.FractalType]));
-    image.setText(QStringLiteral("Function"), QLatin1String(FunctionNames[o.FunctionIndex]));
-    image.setText(QStringLiteral("Left"), ExactNumber(o.LeftX));
-    image.setText(QStringLiteral("Top"), ExactNumber(o.TopY));
-    image.setText(QStringLiteral("Extent"), ExactNumber(o.YExtent));
-    image.setText(QStringLiteral("Iterations"), QString::number(o.MaxIterations));
-    image.setText(QStringLiteral("Accuracy"),
-                  o.CalcAllPoints ? QStringLiteral("all") : QString::number(o.Accuracy));
-    image.setText(QStringLiteral("Palette"), PaletteName(o.Palette));
-    image.setText(QStringLiteral("Rotate"), QString::number(o.Rotate));
-    image.setText(QStringLiteral("Command"), RepeatingCommandLine(o));
-    return image;
+// The picture the options make of a rendering's indices, with the colours as the palette
+// shows them.
+Picture PictureOf(const RenderOptions& o, IndexImage&& indices) {
+    Picture picture;
+    picture.Settings = PictureSettingsOf(o);
+    FillPalette(FractalPalette(picture.Colors), o.Palette, o.Rotate);
+    picture.Indices = std::move(indices);
+    picture.Software = "vortilux-render";
+    picture.Command = RepeatingCommandLine(o).toStdString();
+    return picture;
 }
 
 QByteArray PgmBytes(const IndexImage& indices) {
@@ -134,7 +75,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(ContextFor(o), *indices, how);
+        stats = RenderImage(RenderContextFor(o.Params, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));
@@ -148,19 +89,21 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             << " polls=" << stats.Polls << Qt::endl;
     }
 
+    const Picture picture = PictureOf(o, std::move(*indices));
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
-            const QImage image = PngImage(o, *indices);
-            if (image.isNull()) {
+            std::vector<uint8_t> png;
+            if (!EncodePicture(picture, png, how.Threads)) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return 1;
             }
-            written = image.save(output.File.get(), "PNG");
+            const auto size = static_cast<qint64>(png.size());
+            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
         } else {
-            const QByteArray bytes = PgmBytes(*indices);
+            const QByteArray bytes = PgmBytes(picture.Indices);
             written = output.File->write(bytes) == bytes.size();
         }
         if (!written) {

@@ -2,18 +2,19 @@
 
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
+#include "render_picture.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
-constexpr const char* PaletteNames[] = {"start", "red", "blue", "redblue", "stripes"};
+constexpr const auto& PaletteNames = PaletteChoiceNames;
 
 // At most this many threads: more would only cost memory.
 constexpr int MaxThreads = 1024;
@@ -119,6 +120,12 @@ struct OptionSet {
         QStringLiteral("rotate"),
         QStringLiteral("Palette-cycling steps before colouring, 0 or more (default: 0)."),
         QStringLiteral("N")};
+    QCommandLineOption From{
+        QStringLiteral("from"),
+        QStringLiteral("Render the view saved in a picture file (its size, type, function, view, "
+                       "iterations, accuracy, palette and rotation); options given as well "
+                       "override it (default: none)."),
+        QStringLiteral("FILE.png")};
     QCommandLineOption Output{
         {QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the image as PNG, with the rendering's parameters as text "
@@ -171,6 +178,129 @@ ParsedOptions BadValue(const QString& option, const QString& value, const QStrin
     return Failure(QStringLiteral("--%1: %2 is not %3").arg(option, Quoted(value), expected));
 }
 
+ParsedOptions Help(const QCommandLineParser& parser) {
+    ParsedOptions parsed;
+    parsed.What = ParsedOptions::Help;
+    parsed.Text = parser.helpText() +
+                  QStringLiteral("\nExample:\n  vortilux-render --size 1920x1080 --left -0.7463 "
+                                 "--top 0.1102 --extent 0.005 --iterations 5000 --accuracy 3 "
+                                 "--palette stripes -o seahorse.png\n");
+    return parsed;
+}
+
+// The last of --progress and --no-progress counts.
+ProgressChoice ProgressChosen(const QCommandLineParser& parser) {
+    ProgressChoice progress = ProgressChoice::WhenTerminal;
+    for (const QString& name : parser.optionNames()) {
+        if (name == QLatin1String("progress")) {
+            progress = ProgressChoice::Shown;
+        } else if (name == QLatin1String("no-progress")) {
+            progress = ProgressChoice::Hidden;
+        }
+    }
+    return progress;
+}
+
+// How an option's value is read into the options: false when the value is not one it takes.
+using ValueReader = bool (*)(const QString& value, RenderOptions& r);
+
+struct ValueOption {
+    const QCommandLineOption& Option;
+    ValueReader Read;
+    QString Expected; // what the message says the value is not
+};
+
+bool ReadIterations(const QString& value, RenderOptions& r) {
+    bool ok = false;
+    r.Params.MaxIterations = QLocale::c().toInt(value, &ok);
+    return ok && r.Params.MaxIterations != 0;
+}
+
+bool ReadAccuracy(const QString& value, RenderOptions& r) {
+    if (value == QLatin1String("all")) {
+        r.Params.CalcAllPoints = 1;
+        return true;
+    }
+    bool ok = false;
+    const int accuracy = QLocale::c().toInt(value, &ok);
+    if (!ok || accuracy < 1 || accuracy > 5) {
+        return false;
+    }
+    r.Params.Accuracy = static_cast<int16_t>(accuracy);
+    return true;
+}
+
+bool ReadPalette(const QString& value, RenderOptions& r) {
+    const char* const* end = std::end(PaletteNames);
+    const char* const* name = std::find_if(
+        std::begin(PaletteNames), end, [&](const char* n) { return value == QLatin1String(n); });
+    if (name == end) {
+        return false;
+    }
+    r.Palette = static_cast<PaletteChoice>(name - std::begin(PaletteNames));
+    return true;
+}
+
+bool ReadRotate(const QString& value, RenderOptions& r) {
+    bool ok = false;
+    r.Rotate = QLocale::c().toLongLong(value, &ok);
+    return ok && r.Rotate >= 0;
+}
+
+bool ReadThreads(const QString& value, RenderOptions& r) {
+    bool ok = false;
+    r.Threads = QLocale::c().toInt(value, &ok);
+    return ok && r.Threads >= 1 && r.Threads <= MaxThreads;
+}
+
+// Every option with a value, in the order they are read: the first bad one is reported. An option
+// may have several rows; a later row checks what an earlier one read.
+std::vector<ValueOption> ValueOptions(const OptionSet& o) {
+    using R = RenderOptions;
+    return {
+        {o.Size, [](const QString& v, R& r) { return ReadSize(v, r.Width, r.Height); },
+         QStringLiteral("a size WxH with sides 1 to 32767")},
+        {o.Type,
+         [](const QString& v, R& r) {
+             return ReadNameOrIndex(v, FractalTypeNames, FractalTypeCount, r.Params.FractalType);
+         },
+         QStringLiteral("a formula type (%1, or 0 to 6)")
+             .arg(List(FractalTypeNames, FractalTypeCount))},
+        {o.Function,
+         [](const QString& v, R& r) {
+             return ReadNameOrIndex(v, FunctionNames, FunctionCount, r.Params.FunctionIndex);
+         },
+         QStringLiteral("a function (%1, or 0 to 12)").arg(List(FunctionNames, FunctionCount))},
+        {o.Left, [](const QString& v, R& r) { return ReadFinite(v, r.Params.LeftX); },
+         QStringLiteral("a finite number")},
+        {o.Top, [](const QString& v, R& r) { return ReadFinite(v, r.Params.TopY); },
+         QStringLiteral("a finite number")},
+        {o.Extent, [](const QString& v, R& r) { return ReadFinite(v, r.Params.YExtent); },
+         QStringLiteral("a finite number")},
+        {o.Extent, [](const QString&, R& r) { return r.Params.YExtent != 0.0; },
+         QStringLiteral("a non-zero extent")},
+        {o.Iterations, ReadIterations, QStringLiteral("a non-zero 32-bit integer")},
+        {o.Accuracy, ReadAccuracy, QStringLiteral("an accuracy 1 to 5 or all")},
+        {o.Palette, ReadPalette, QStringLiteral("a palette (%1)").arg(List(PaletteNames, 5))},
+        {o.Rotate, ReadRotate, QStringLiteral("a number of steps, 0 or more")},
+        {o.Output,
+         [](const QString& v, R& r) {
+             r.Output = v;
+             return !v.isEmpty();
+         },
+         QStringLiteral("a file name")},
+        {o.Indices,
+         [](const QString& v, R& r) {
+             r.Indices = v;
+             return !v.isEmpty();
+         },
+         QStringLiteral("a file name")},
+        {o.Indices, [](const QString& v, R& r) { return v != r.Output; },
+         QStringLiteral("a file other than the --output file")},
+        {o.Threads, ReadThreads, QStringLiteral("a number of threads 1 to %1").arg(MaxThreads)},
+    };
+}
+
 } // namespace
 
 QString PaletteName(PaletteChoice palette) {
@@ -178,9 +308,7 @@ QString PaletteName(PaletteChoice palette) {
 }
 
 QString ExactNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    return QString::fromStdString(ExactDecimal(value));
 }
 
 ParsedOptions ParseRenderOptions(const QStringList& arguments) {
@@ -191,20 +319,13 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("Renders a Vortilux fractal view by boundary subdivision on all cores. "
                        "With neither -o nor --indices it renders and writes nothing."));
     parser.addOptions({o.Size, o.Type, o.Function, o.Left, o.Top, o.Extent, o.Iterations,
-                       o.Accuracy, o.Palette, o.Rotate, o.Output, o.Indices, o.Stats, o.Threads,
-                       o.Progress, o.NoProgress, o.Help});
+                       o.Accuracy, o.Palette, o.Rotate, o.From, o.Output, o.Indices, o.Stats,
+                       o.Threads, o.Progress, o.NoProgress, o.Help});
     if (!parser.parse(arguments)) {
         return Failure(parser.errorText());
     }
     if (parser.isSet(o.Help)) {
-        ParsedOptions parsed;
-        parsed.What = ParsedOptions::Help;
-        parsed.Text =
-            parser.helpText() +
-            QStringLiteral("\nExample:\n  vortilux-render --size 1920x1080 --left -0.7463 "
-                           "--top 0.1102 --extent 0.005 --iterations 5000 --accuracy 3 "
-                           "--palette stripes -o seahorse.png\n");
-        return parsed;
+        return Help(parser);
     }
     if (!parser.positionalArguments().isEmpty()) {
         return Failure(QStringLiteral("unexpected argument %1")
@@ -213,140 +334,37 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
 
     ParsedOptions parsed;
     RenderOptions& r = parsed.Options;
-    if (parser.isSet(o.Size) && !ReadSize(parser.value(o.Size), r.Width, r.Height)) {
-        return BadValue(QStringLiteral("size"), parser.value(o.Size),
-                        QStringLiteral("a size WxH with sides 1 to 32767"));
-    }
-    if (parser.isSet(o.Type) &&
-        !ReadNameOrIndex(parser.value(o.Type), FractalTypeNames, FractalTypeCount, r.FractalType)) {
-        return BadValue(QStringLiteral("type"), parser.value(o.Type),
-                        QStringLiteral("a formula type (%1, or 0 to 6)")
-                            .arg(List(FractalTypeNames, FractalTypeCount)));
-    }
-    if (parser.isSet(o.Function) &&
-        !ReadNameOrIndex(parser.value(o.Function), FunctionNames, FunctionCount, r.FunctionIndex)) {
-        return BadValue(
-            QStringLiteral("function"), parser.value(o.Function),
-            QStringLiteral("a function (%1, or 0 to 12)").arg(List(FunctionNames, FunctionCount)));
-    }
-    const struct {
-        const QCommandLineOption& Option;
-        double& Value;
-    } coordinates[] = {{o.Left, r.LeftX}, {o.Top, r.TopY}, {o.Extent, r.YExtent}};
-    for (const auto& c : coordinates) {
-        if (parser.isSet(c.Option) && !ReadFinite(parser.value(c.Option), c.Value)) {
-            return BadValue(c.Option.names().first(), parser.value(c.Option),
-                            QStringLiteral("a finite number"));
+    if (parser.isSet(o.From)) {
+        const PictureReading from = ReadPictureFile(parser.value(o.From).toStdString());
+        if (!from.Read) {
+            return Failure(
+                QStringLiteral("--from: cannot use %1: %2")
+                    .arg(Quoted(parser.value(o.From)), QString::fromStdString(from.Error)));
         }
+        TakePictureSettings(r, *from.Read);
     }
-    if (r.YExtent == 0.0) {
-        return BadValue(QStringLiteral("extent"), parser.value(o.Extent),
-                        QStringLiteral("a non-zero extent"));
-    }
-    if (parser.isSet(o.Iterations)) {
-        bool ok = false;
-        r.MaxIterations = QLocale::c().toInt(parser.value(o.Iterations), &ok);
-        if (!ok || r.MaxIterations == 0) {
-            return BadValue(QStringLiteral("iterations"), parser.value(o.Iterations),
-                            QStringLiteral("a non-zero 32-bit integer"));
+    for (const ValueOption& v : ValueOptions(o)) {
+        if (parser.isSet(v.Option) && !v.Read(parser.value(v.Option), r)) {
+            // The long name is the last.
+            return BadValue(v.Option.names().last(), parser.value(v.Option), v.Expected);
         }
-    }
-    if (parser.isSet(o.Accuracy)) {
-        const QString value = parser.value(o.Accuracy);
-        bool ok = false;
-        const int accuracy = QLocale::c().toInt(value, &ok);
-        if (value == QLatin1String("all")) {
-            r.CalcAllPoints = 1;
-        } else if (ok && accuracy >= 1 && accuracy <= 5) {
-            r.Accuracy = static_cast<int16_t>(accuracy);
-        } else {
-            return BadValue(QStringLiteral("accuracy"), value,
-                            QStringLiteral("an accuracy 1 to 5 or all"));
-        }
-    }
-    if (parser.isSet(o.Palette)) {
-        const QString value = parser.value(o.Palette);
-        const char* const* end = std::end(PaletteNames);
-        const char* const* name = std::find_if(std::begin(PaletteNames), end, [&](const char* n) {
-            return value == QLatin1String(n);
-        });
-        if (name == end) {
-            return BadValue(QStringLiteral("palette"), value,
-                            QStringLiteral("a palette (%1)").arg(List(PaletteNames, 5)));
-        }
-        r.Palette = static_cast<PaletteChoice>(name - std::begin(PaletteNames));
-    }
-    if (parser.isSet(o.Rotate)) {
-        bool ok = false;
-        r.Rotate = QLocale::c().toLongLong(parser.value(o.Rotate), &ok);
-        if (!ok || r.Rotate < 0) {
-            return BadValue(QStringLiteral("rotate"), parser.value(o.Rotate),
-                            QStringLiteral("a number of steps, 0 or more"));
-        }
-    }
-    r.Output = parser.value(o.Output);
-    r.Indices = parser.value(o.Indices);
-    if (parser.isSet(o.Output) && r.Output.isEmpty()) {
-        return BadValue(QStringLiteral("output"), r.Output, QStringLiteral("a file name"));
-    }
-    if (parser.isSet(o.Indices) && r.Indices.isEmpty()) {
-        return BadValue(QStringLiteral("indices"), r.Indices, QStringLiteral("a file name"));
-    }
-    if (!r.Indices.isEmpty() && r.Indices == r.Output) {
-        return BadValue(QStringLiteral("indices"), r.Indices,
-                        QStringLiteral("a file other than the --output file"));
     }
     r.Stats = parser.isSet(o.Stats);
-    if (parser.isSet(o.Threads)) {
-        bool ok = false;
-        r.Threads = QLocale::c().toInt(parser.value(o.Threads), &ok);
-        if (!ok || r.Threads < 1 || r.Threads > MaxThreads) {
-            return BadValue(QStringLiteral("threads"), parser.value(o.Threads),
-                            QStringLiteral("a number of threads 1 to %1").arg(MaxThreads));
-        }
-    }
-    // The last of --progress and --no-progress counts.
-    const QStringList given = parser.optionNames();
-    for (const QString& name : given) {
-        if (name == QLatin1String("progress")) {
-            r.Progress = ProgressChoice::Shown;
-        } else if (name == QLatin1String("no-progress")) {
-            r.Progress = ProgressChoice::Hidden;
-        }
-    }
+    r.Progress = ProgressChosen(parser);
     return parsed;
 }
 
 namespace {
 
-// Single quotes around anything the shell could read otherwise.
 QString ShellWord(const QString& word) {
-    // Anchored at the very end: "$" would also let a word through before a final line break.
-    static const QRegularExpression plain(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_./=+,:@%-]+")));
-    if (plain.match(word).hasMatch()) {
-        return word;
-    }
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return Quoted(quoted);
+    return QString::fromStdString(ShellQuoted(word.toStdString()));
 }
 
 } // namespace
 
 QString RepeatingCommandLine(const RenderOptions& r) {
-    QStringList words{QStringLiteral("vortilux-render")};
-    words << QStringLiteral("--size=%1x%2").arg(r.Width).arg(r.Height)
-          << QStringLiteral("--type=") + QLatin1String(FractalTypeNames[r.FractalType])
-          << QStringLiteral("--function=") + QLatin1String(FunctionNames[r.FunctionIndex])
-          << QStringLiteral("--left=") + ExactNumber(r.LeftX)
-          << QStringLiteral("--top=") + ExactNumber(r.TopY)
-          << QStringLiteral("--extent=") + ExactNumber(r.YExtent)
-          << QStringLiteral("--iterations=%1").arg(r.MaxIterations)
-          << (r.CalcAllPoints ? QStringLiteral("--accuracy=all")
-                              : QStringLiteral("--accuracy=%1").arg(r.Accuracy))
-          << QStringLiteral("--palette=") + PaletteName(r.Palette)
-          << QStringLiteral("--rotate=%1").arg(r.Rotate);
+    QStringList words{
+        QString::fromStdString(RenderCommandWords(PictureSettingsOf(r), r.Width, r.Height))};
     if (!r.Output.isEmpty()) {
         words << QStringLiteral("-o") << ShellWord(r.Output);
     }

@@ -3,25 +3,19 @@
 // The command line of vortilux-render, read into the settings of one rendering. Reading has no
 // side effects, so that anything (a test, a fuzzer) can feed it any arguments.
 
+#include "engine/palette_choice.h"
+#include "engine/fractal_params.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-enum class PaletteChoice { Start, Red, Blue, RedAndBlue, Stripes };
 
 enum class ProgressChoice { WhenTerminal, Shown, Hidden };
 
 struct RenderOptions {
     int16_t Width = 640;
     int16_t Height = 480;
-    int16_t FractalType = 0;   // index into FractalTypeNames
-    int16_t FunctionIndex = 0; // index into FunctionNames
-    double LeftX = -2.1;
-    double TopY = 1.25;
-    double YExtent = 2.5;
-    int32_t MaxIterations = 100;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
+    FractalParams Params; // the view; its Magnification is not read
     PaletteChoice Palette = PaletteChoice::Start;
     int64_t Rotate = 0; // palette-cycling steps
     QString Output;     // PNG; empty: none

@@ -1,0 +1,170 @@
+#include "platform/picture_file.h"
+
+#include "engine/complex_function.h"
+#include "engine/iterate.h"
+#include "platform/picture/picture_text.h"
+#include "platform/picture/png_reading.h"
+#include "platform/picture/png_strips.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <new>
+#include <regex>
+
+namespace {
+
+// Pixel coordinates are 16-bit: no image of ours is wider or higher.
+constexpr int MaxSide = 32767;
+constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
+
+PictureReading Failure(const std::string& why) {
+    return {nullptr, why};
+}
+
+// An image larger than this is refused before its pixels are read: a quarter of a gigabyte.
+constexpr int64_t MaxPixels = int64_t{256} * 1024 * 1024;
+
+// The pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
+std::string TakePixels(PngContents& png, Picture& picture) {
+    if (png.Palette.size() != FractalPaletteSize) {
+        return "it has " + std::to_string(png.Palette.size()) + " colours, not 129";
+    }
+    for (int i = 0; i < FractalPaletteSize; ++i) {
+        const uint32_t c = png.Palette[size_t(i)];
+        picture.Colors[size_t(i)] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), PC_RESERVED};
+    }
+    // Every index becomes a palette position in the program.
+    const auto past = std::find_if(png.Pixels.begin(), png.Pixels.end(),
+                                   [](uint8_t index) { return index >= FractalPaletteSize; });
+    if (past != png.Pixels.end()) {
+        const auto at = past - png.Pixels.begin();
+        return "its pixel at " + std::to_string(at % png.Width) + ", " +
+               std::to_string(at / png.Width) + " has colour " + std::to_string(*past) +
+               ", above 128";
+    }
+    picture.Indices = IndexImage(int16_t(png.Width), int16_t(png.Height));
+    picture.Indices.Pixels = std::move(png.Pixels);
+    return {};
+}
+
+PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
+    if (size < 8 || std::memcmp(data, PngSignature, 8) != 0) {
+        return Failure("it is not a PNG file");
+    }
+    try {
+        PngContents png;
+        if (std::string why = ReadIndexedPng(data, size, MaxSide, MaxPixels, png); !why.empty()) {
+            return Failure(why);
+        }
+        auto picture = std::make_unique<Picture>();
+        if (std::string why = TakePixels(png, *picture); !why.empty()) {
+            return Failure(why);
+        }
+        if (std::string why =
+                ReadPictureSettings(png.Texts, png.Width, png.Height, picture->Settings);
+            !why.empty()) {
+            return Failure(why);
+        }
+        picture->Software = png.Texts["Software"];
+        picture->Command = png.Texts["Command"];
+        return {std::move(picture), {}};
+    } catch (const std::bad_alloc&) {
+        return Failure("the image is too large to hold");
+    }
+}
+
+} // namespace
+
+PictureReading ReadPictureFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure(file.errorString().toStdString());
+    }
+    // Mapped rather than read where the file allows it: its pixels are read once, by libpng.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            return ReadFrom(mapped, std::size_t(file.size()));
+        }
+    }
+    const QByteArray bytes = file.readAll();
+    return ReadFrom(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
+    return ReadFrom(data, size);
+}
+
+bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
+    // A PNG has at least one pixel.
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return false;
+    }
+    try {
+        IndexedPng image;
+        image.Width = picture.Indices.Width;
+        image.Height = picture.Indices.Height;
+        image.Pixels = picture.Indices.Pixels.data();
+        for (const PALETTEENTRY& e : picture.Colors) {
+            image.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
+        }
+        image.Texts = PictureTextOf(picture);
+        return EncodeIndexedPng(image, threads, png);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::string WritePictureFile(const std::string& path, const Picture& picture) {
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return "the image is empty";
+    }
+    std::vector<uint8_t> png;
+    if (!EncodePicture(picture, png)) {
+        return "there is not enough memory to encode the image";
+    }
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString().toStdString();
+    }
+    const auto size = static_cast<qint64>(png.size());
+    if (file.write(reinterpret_cast<const char*>(png.data()), size) != size || !file.commit()) {
+        return file.errorString().toStdString();
+    }
+    return {};
+}
+
+std::string RenderCommandWords(const PictureSettings& s, int width, int height) {
+    return "vortilux-render --size=" + std::to_string(width) + "x" + std::to_string(height) +
+           " --type=" + FractalTypeNames[s.View.FractalType] +
+           " --function=" + FunctionNames[s.View.FunctionIndex] +
+           " --left=" + ExactDecimal(s.View.LeftX) + " --top=" + ExactDecimal(s.View.TopY) +
+           " --extent=" + ExactDecimal(s.View.YExtent) +
+           " --iterations=" + std::to_string(s.View.MaxIterations) +
+           (s.View.CalcAllPoints ? std::string(" --accuracy=all")
+                                 : " --accuracy=" + std::to_string(s.View.Accuracy)) +
+           " --palette=" + PaletteChoiceNames[static_cast<int>(s.Palette)] +
+           " --rotate=" + std::to_string(s.Rotate);
+}
+
+std::string ShellQuoted(const std::string& word) {
+    static const std::regex plain("[A-Za-z0-9_./=+,:@%-]+");
+    if (std::regex_match(word, plain)) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ExactDecimal(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}

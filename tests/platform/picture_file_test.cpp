@@ -1,0 +1,110 @@
+// Picture files read back as written, to the last bit of every double, and every kind of file
+// that is not a sound picture of ours refused with a message that says what is wrong.
+
+#include "platform/picture_file.h"
+#include "tests/platform/picture_samples.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+PictureReading ReadBack(const Picture& picture) {
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(EncodePicture(picture, png));
+    return ReadPictureBytes(png.data(), png.size());
+}
+
+TEST(PictureFile, ReadsBackTheIndicesColoursAndEverySettingExactly) {
+    const Picture written = SamplePicture();
+    const PictureReading reading = ReadBack(written);
+    ASSERT_TRUE(reading.Read) << reading.Error;
+    const Picture& read = *reading.Read;
+    const PictureSettings& w = written.Settings;
+    const PictureSettings& r = read.Settings;
+    // Bit for bit: the view must render the same pixels again.
+    EXPECT_EQ(std::memcmp(&w.View.LeftX, &r.View.LeftX, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&w.View.TopY, &r.View.TopY, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&w.View.YExtent, &r.View.YExtent, sizeof(double)), 0);
+    EXPECT_EQ(r.View.MaxIterations, w.View.MaxIterations);
+    EXPECT_EQ(r.View.FractalType, w.View.FractalType);
+    EXPECT_EQ(r.View.FunctionIndex, w.View.FunctionIndex);
+    EXPECT_EQ(r.View.Accuracy, w.View.Accuracy);
+    EXPECT_EQ(r.View.CalcAllPoints, w.View.CalcAllPoints);
+    EXPECT_EQ(r.Palette, w.Palette);
+    EXPECT_EQ(r.Rotate, w.Rotate);
+    EXPECT_EQ(read.Indices.Width, 12);
+    EXPECT_EQ(read.Indices.Height, 8);
+    EXPECT_EQ(read.Indices.Pixels, written.Indices.Pixels);
+    for (int i = 0; i < FractalPaletteSize; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.Colors[size_t(i)].peRed, written.Colors[size_t(i)].peRed);
+        EXPECT_EQ(read.Colors[size_t(i)].peGreen, written.Colors[size_t(i)].peGreen);
+        EXPECT_EQ(read.Colors[size_t(i)].peBlue, written.Colors[size_t(i)].peBlue);
+    }
+    EXPECT_EQ(read.Software, "tests");
+}
+
+TEST(PictureFile, SamplesEveryPointWithAllAndKeepsNoLevel) {
+    Picture written = SamplePicture();
+    written.Settings.View.CalcAllPoints = 1;
+    const PictureReading reading = ReadBack(written);
+    ASSERT_TRUE(reading.Read) << reading.Error;
+    EXPECT_EQ(reading.Read->Settings.View.CalcAllPoints, 1);
+}
+
+// Any image viewer shows it: an indexed PNG of the colours as shown.
+TEST(PictureFile, IsAnIndexedPngOfTheColoursAsShown) {
+    const Picture picture = SamplePicture();
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePicture(picture, png));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png.data(), int(png.size()), "PNG"));
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.colorCount(), 129);
+    const PALETTEENTRY& e = picture.Colors[picture.Indices.At(5, 3)];
+    EXPECT_EQ(image.pixel(5, 3), qRgb(e.peRed, e.peGreen, e.peBlue));
+    EXPECT_EQ(image.text("Palette").toStdString(), "stripes");
+    EXPECT_EQ(image.text("Rotate").toStdString(), "5");
+    EXPECT_EQ(image.text("Type").toStdString(), "mandelfn");
+    EXPECT_EQ(image.text("Left").toStdString(), "-0.7463000000000001");
+}
+
+TEST(PictureFile, RefusesEachKindOfBadFileSayingWhy) {
+    for (const BadPictureFile& bad : BadPictureFiles()) {
+        SCOPED_TRACE(bad.Name);
+        const PictureReading reading = ReadPictureBytes(bad.Bytes.data(), bad.Bytes.size());
+        EXPECT_FALSE(reading.Read);
+        EXPECT_NE(reading.Error.find(bad.Reason), std::string::npos) << reading.Error;
+    }
+}
+
+// Every index becomes a palette position in the program: one past the palette refuses the file.
+TEST(PictureFile, RefusesAnIndexPastThePaletteNamingThePixel) {
+    const std::vector<uint8_t> png = PngWithIndex129();
+    const PictureReading reading = ReadPictureBytes(png.data(), png.size());
+    EXPECT_FALSE(reading.Read);
+    EXPECT_NE(reading.Error.find("pixel at 3, 2 has colour 129, above 128"), std::string::npos)
+        << reading.Error;
+}
+
+TEST(PictureFile, AFailedWriteLeavesNoFileAndAnOldFileWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string missing = folder.filePath("no-such-folder/a.png").toStdString();
+    EXPECT_NE(WritePictureFile(missing, SamplePicture()), "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+
+    const std::string path = folder.filePath("a.png").toStdString();
+    ASSERT_EQ(WritePictureFile(path, SamplePicture()), "");
+    Picture empty = SamplePicture();
+    empty.Indices = IndexImage(0, 0); // nothing to encode
+    EXPECT_NE(WritePictureFile(path, empty), "");
+    const PictureReading reading = ReadPictureFile(path);
+    ASSERT_TRUE(reading.Read) << reading.Error;
+    EXPECT_EQ(reading.Read->Indices.Pixels, SamplePicture().Indices.Pixels);
+}
+
+} // namespace

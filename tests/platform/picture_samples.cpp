@@ -1,0 +1,182 @@
+#include "tests/platform/picture_samples.h"
+
+#include "platform/picture/picture_text.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+std::vector<uint8_t> Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The sample as a QImage whose text chunks, colours or pixels a case then spoils.
+QImage SampleImage(const std::function<void(PictureTextChunks&)>& editText = {}) {
+    const Picture picture = SamplePicture();
+    QImage image(picture.Indices.Width, picture.Indices.Height, QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    for (const PALETTEENTRY& e : picture.Colors) {
+        colors << qRgb(e.peRed, e.peGreen, e.peBlue);
+    }
+    image.setColorTable(colors);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, picture.Indices.At(x, y));
+        }
+    }
+    PictureTextChunks text = PictureTextOf(picture);
+    if (editText) {
+        editText(text);
+    }
+    for (const auto& [key, value] : text) {
+        image.setText(QString::fromStdString(key), QString::fromStdString(value));
+    }
+    return image;
+}
+
+// The sample with one chunk's value replaced, or the chunk left out when value is null.
+std::vector<uint8_t> WithChunk(const std::string& key, const char* value) {
+    return Png(SampleImage([&](PictureTextChunks& text) {
+        std::erase_if(text, [&](const auto& chunk) { return chunk.first == key; });
+        if (value != nullptr) {
+            text.emplace_back(key, value);
+        }
+    }));
+}
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes, std::size_t from) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PutWord(std::vector<uint8_t>& out, uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(word >> shift));
+    }
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    PutWord(out, static_cast<uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutWord(out, Crc32(out, start));
+}
+
+} // namespace
+
+std::vector<uint8_t> PngWithIndex129() {
+    Picture picture = SamplePicture();
+    const int width = picture.Indices.Width;
+    const int height = picture.Indices.Height;
+    picture.Indices.Pixels[size_t(2 * width + 3)] = 129;
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutWord(header, uint32_t(width));
+    PutWord(header, uint32_t(height));
+    header.insert(header.end(), {8, 3, 0, 0, 0});
+    PutChunk(png, "IHDR", header);
+    std::vector<uint8_t> palette;
+    for (const PALETTEENTRY& e : picture.Colors) {
+        palette.insert(palette.end(), {e.peRed, e.peGreen, e.peBlue});
+    }
+    PutChunk(png, "PLTE", palette);
+    for (const auto& [key, value] : PictureTextOf(picture)) {
+        std::vector<uint8_t> text(key.begin(), key.end());
+        text.push_back(0);
+        text.insert(text.end(), value.begin(), value.end());
+        PutChunk(png, "tEXt", text);
+    }
+    QByteArray rows;
+    for (int y = 0; y < height; ++y) {
+        rows.append('\0'); // no filter
+        rows.append(reinterpret_cast<const char*>(picture.Indices.Row(y)), width);
+    }
+    const QByteArray compressed = qCompress(rows).mid(4); // the zlib stream, no length before it
+    PutChunk(png, "IDAT", {compressed.begin(), compressed.end()});
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+Picture SamplePicture() {
+    Picture picture;
+    picture.Settings.View.LeftX = -0.74630000000000012;
+    picture.Settings.View.TopY = 0.11020000000000001;
+    picture.Settings.View.YExtent = 0.0050000000000000001;
+    picture.Settings.View.MaxIterations = 500;
+    picture.Settings.View.FractalType = 2;
+    picture.Settings.View.FunctionIndex = 4;
+    picture.Settings.View.Accuracy = 3;
+    picture.Settings.Palette = PaletteChoice::Stripes;
+    picture.Settings.Rotate = 5;
+    FillPalette(FractalPalette(picture.Colors), picture.Settings.Palette, 5);
+    picture.Indices = IndexImage(12, 8);
+    for (std::size_t i = 0; i < picture.Indices.Pixels.size(); ++i) {
+        picture.Indices.Pixels[i] = static_cast<uint8_t>(i * 7 % FractalPaletteSize);
+    }
+    picture.Software = "tests";
+    return picture;
+}
+
+std::vector<BadPictureFile> BadPictureFiles() {
+    std::vector<BadPictureFile> files;
+    files.push_back({"NotAPng", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"});
+    std::vector<uint8_t> cut = Png(SampleImage());
+    cut.resize(cut.size() / 2);
+    files.push_back({"CutShort", cut, "cannot be read"});
+    // A chunk that claims far more than the file holds: refused, never allocated.
+    std::vector<uint8_t> claims = Png(SampleImage());
+    const auto text = std::search(claims.begin(), claims.end(), std::begin("tEXt"),
+                                  std::begin("tEXt") + 4);
+    std::fill(text - 4, text, uint8_t{0x7F});
+    files.push_back({"ChunkLongerThanTheFile", claims, "the file ends early"});
+
+    QImage plain(12, 8, QImage::Format_Indexed8);
+    plain.setColorTable(SampleImage().colorTable());
+    plain.fill(0);
+    files.push_back({"NoParameters", Png(plain), "holds no view"});
+    QImage rgb = SampleImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& [key, value] : PictureTextOf(SamplePicture())) {
+        rgb.setText(QString::fromStdString(key), QString::fromStdString(value));
+    }
+    files.push_back({"NotIndexed", Png(rgb), "not an indexed-colour PNG"});
+    QImage many = SampleImage();
+    QList<QRgb> table = many.colorTable();
+    while (table.size() < 200) {
+        table << qRgb(1, 2, 3);
+    }
+    many.setColorTable(table);
+    files.push_back({"TwoHundredColours", Png(many), "200 colours, not 129"});
+
+    files.push_back({"NoExtent", WithChunk("Extent", nullptr), "Extent is missing"});
+    files.push_back({"UnreadableLeft", WithChunk("Left", "-0.7x"), "Left is not a finite"});
+    files.push_back({"InfiniteExtent", WithChunk("Extent", "inf"), "Extent is not a finite"});
+    files.push_back({"ZeroExtent", WithChunk("Extent", "0"), "Extent is 0"});
+    files.push_back({"ZeroIterations", WithChunk("Iterations", "0"), "Iterations is not"});
+    files.push_back({"TypeOutOfRange", WithChunk("Type", "7"), "Type is out of range"});
+    files.push_back({"UnknownFunction", WithChunk("Function", "zeta"), "Function is not"});
+    files.push_back({"FunctionOutOfRange", WithChunk("Function", "13"), "Function is out of"});
+    files.push_back({"AccuracySix", WithChunk("Accuracy", "6"), "Accuracy is not"});
+    files.push_back({"UnknownPalette", WithChunk("Palette", "green"), "Palette is not"});
+    files.push_back({"NegativeRotate", WithChunk("Rotate", "-1"), "Rotate is not"});
+    files.push_back({"SizeNotTheImages", WithChunk("Size", "12x9"), "Size is 12x9"});
+
+    QImage wide(40000, 1, QImage::Format_Indexed8);
+    wide.setColorTable(SampleImage().colorTable());
+    wide.fill(0);
+    files.push_back({"TooWide", Png(wide), "too large to hold"});
+    return files;
+}

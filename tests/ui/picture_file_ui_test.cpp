@@ -1,0 +1,291 @@
+// Save Image As and Open Image, driven through the menu with the file dialogs answered: a
+// saved child comes back in a new child with its view, formula, palette and every pixel, shown
+// at once and rendering the same again; a failed save loses nothing; a bad file makes nothing.
+
+#include "resources/resource.h"
+#include "tests/platform/picture_samples.h"
+#include "tests/ui/child_driver.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PictureFileTest : public ChildDriverTest {
+protected:
+    void SetUp() override {
+        ChildDriverTest::SetUp();
+        char folder[] = "/tmp/vortilux-picture-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        Folder = folder;
+        TestSeams::SetFileDialogHandler(
+            [this](HWND, bool save, const std::string& title, std::string& file) {
+                Dialogs.push_back({save, title, file});
+                if (Answer.empty()) {
+                    return false;
+                }
+                file = Answer;
+                return true;
+            });
+    }
+    void TearDown() override {
+        TestSeams::SetFileDialogHandler({});
+        TestSeams::SetBitmapPixelLimit(0);
+        std::filesystem::remove_all(Folder);
+        ChildDriverTest::TearDown();
+    }
+
+    std::string In(const char* name) const { return Folder + "/" + name; }
+
+    // The active child's image saved as the file, the dialog answered with it.
+    void SaveAs(const std::string& file) {
+        Answer = file;
+        Command(CM_SAVEIMAGE);
+    }
+    // The file opened from the frame; the new child, or null when none was made.
+    TMyMDIChild* Open(const std::string& file) {
+        const std::size_t before = Children().size();
+        Answer = file;
+        Command(CM_OPENIMAGE);
+        return Children().size() > before ? Children().back() : nullptr;
+    }
+
+    static std::vector<COLORREF> StoredImage(const TMyMDIChild* child) {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < child->ImageHeight; ++y) {
+            for (int x = 0; x < child->ImageWidth; ++x) {
+                pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
+            }
+        }
+        return pixels;
+    }
+    static std::vector<uint32_t> Shown(const TMyMDIChild* child, int width, int height) {
+        std::vector<uint32_t> colors;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                colors.push_back(TestSeams::SurfacePresentedColor(child->HWindow, x, y));
+            }
+        }
+        return colors;
+    }
+    static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    struct DialogCall {
+        bool Save;
+        std::string Title;
+        std::string Start;
+    };
+    std::vector<DialogCall> Dialogs;
+    std::string Answer; // empty: Cancel
+    std::string Folder;
+};
+
+struct RoundTrip {
+    const char* Name;
+    std::function<void(TMyMDIChild&)> Settings; // before Calculate
+    UINT Accuracy;
+    UINT Scheme; // 0: the start gradient
+    int Ticks;   // cycling steps after the scheme
+    PaletteChoice Shown;
+    int16_t Rotation;
+};
+
+const RoundTrip RoundTrips[] = {
+    {"StartGradient", [](TMyMDIChild&) {}, CM_ACCURACY1, 0, 0, PaletteChoice::Start, 0},
+    {"RedCycled", [](TMyMDIChild&) {}, CM_ACCURACY2, CM_RED, 3, PaletteChoice::Red, 3},
+    {"Blue", [](TMyMDIChild&) {}, CM_ACCURACY1, CM_BLUE, 0, PaletteChoice::Blue, 0},
+    {"RedAndBlueOnceRound", [](TMyMDIChild&) {}, CM_ACCURACY1, CM_REDBLUE, 130,
+     PaletteChoice::RedAndBlue, 1},
+    {"StripesCycled", [](TMyMDIChild&) {}, CM_ACCURACY4, CM_STRIPES, 7, PaletteChoice::Stripes, 7},
+    {"FunctionType",
+     [](TMyMDIChild& c) {
+         c.FractalType = 2;
+         c.FunctionIndex = 4;
+         c.MaxIterations = 60;
+         c.LeftX = -3.5;
+         c.TopY = 2.5;
+         c.YExtent = 5;
+     },
+     CM_ACCURACY3, CM_STRIPES, 0, PaletteChoice::Stripes, 0},
+    {"ZoomedTo17Digits",
+     [](TMyMDIChild& c) {
+         c.LeftX = -0.74630037264195372;
+         c.TopY = 0.11019994287162191;
+         c.YExtent = 0.0012345678901234567;
+         c.MaxIterations = 400;
+     },
+     CM_CALCALLPOINTS, CM_BLUE, 2, PaletteChoice::Blue, 2},
+};
+
+TEST_F(PictureFileTest, SaveThenOpenBringsBackTheViewPaletteAndEveryPixel) {
+    for (const RoundTrip& c : RoundTrips) {
+        SCOPED_TRACE(c.Name);
+        TMyMDIChild* saver = CreateChild();
+        ASSERT_NE(saver, nullptr);
+        SetClientSize(saver, 48, 36);
+        c.Settings(*saver);
+        Command(c.Accuracy);
+        Command(CM_CALCULATE);
+        if (c.Scheme) {
+            Command(c.Scheme);
+        }
+        TMessage tick{saver->HWindow, WM_TIMER, 2, 0, 0};
+        for (int i = 0; i < c.Ticks; ++i) {
+            saver->WMTimer(tick);
+        }
+        ProcessPending();
+        EXPECT_EQ(saver->ShownPalette, c.Shown);
+        EXPECT_EQ(saver->PaletteRotation, c.Rotation);
+
+        const std::string file = In((std::string(c.Name) + ".png").c_str());
+        SaveAs(file);
+        ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+        ASSERT_TRUE(std::filesystem::exists(file));
+        TMyMDIChild* opened = Open(file);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+
+        EXPECT_EQ(opened->FractalType, saver->FractalType);
+        EXPECT_EQ(opened->FunctionIndex, saver->FunctionIndex);
+        EXPECT_EQ(opened->MaxIterations, saver->MaxIterations);
+        EXPECT_EQ(opened->CalcAllPoints, saver->CalcAllPoints);
+        EXPECT_EQ(opened->Accuracy, saver->Accuracy);
+        EXPECT_TRUE(SameBits(opened->LeftX, saver->ImageView.LeftX));
+        EXPECT_TRUE(SameBits(opened->TopY, saver->ImageView.TopY));
+        EXPECT_TRUE(SameBits(opened->YExtent, saver->ImageView.YExtent));
+        EXPECT_TRUE(SameBits(opened->ImageView.PixelsPerUnit, saver->ImageView.PixelsPerUnit));
+        EXPECT_EQ(opened->ShownPalette, c.Shown);
+        EXPECT_EQ(opened->PaletteRotation, c.Rotation);
+        EXPECT_EQ(std::memcmp(opened->PaletteBlock->palPalEntry, saver->PaletteBlock->palPalEntry,
+                              FractalPaletteSize * sizeof(PALETTEENTRY)),
+                  0);
+        // The settings travel into DefaultParams as they do for a new view.
+        EXPECT_TRUE(SameBits(DefaultParams.LeftX, saver->ImageView.LeftX));
+        EXPECT_EQ(DefaultParams.FractalType, saver->FractalType);
+        EXPECT_EQ(DefaultParams.CalcAllPoints, saver->CalcAllPoints);
+
+        // Shown at once, without a rendering, in a client area of the image's size.
+        ASSERT_EQ(ClientRect(opened).right, 48);
+        ASSERT_EQ(ClientRect(opened).bottom, 36);
+        EXPECT_EQ(StoredImage(opened), StoredImage(saver));
+        EXPECT_EQ(Shown(opened, 48, 36), Shown(saver, 48, 36));
+
+        // Calculate at the same size gives back exactly the file's pixels.
+        const std::vector<COLORREF> fromFile = StoredImage(opened);
+        Command(CM_CALCULATE);
+        EXPECT_EQ(StoredImage(opened), fromFile);
+        EXPECT_EQ(Surface(opened), fromFile);
+        Close(opened);
+        Close(saver);
+    }
+}
+
+TEST_F(PictureFileTest, AMouseZoomOnAnOpenedChildSetsTheViewTheSaverWould) {
+    SetClientSize(Child, 64, 40);
+    Command(CM_CALCULATE);
+    SaveAs(In("zoom.png"));
+    TMyMDIChild* opened = Open(In("zoom.png"));
+    ASSERT_NE(opened, nullptr);
+    for (TMyMDIChild* child : {opened, Child}) {
+        Activate(child);
+        MoveTo(11, 7, child);
+        Press(11, 7, child);
+        MoveTo(37, 29, child);
+        Release(37, 29, child);
+    }
+    EXPECT_TRUE(SameBits(opened->LeftX, Child->LeftX));
+    EXPECT_TRUE(SameBits(opened->TopY, Child->TopY));
+    EXPECT_TRUE(SameBits(opened->YExtent, Child->YExtent));
+    EXPECT_NE(Child->YExtent, 2.5);
+}
+
+TEST_F(PictureFileTest, TheSaveDialogStartsFromTheViewsNameAndCancelWritesNothing) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    Answer.clear();
+    Command(CM_SAVEIMAGE);
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_TRUE(Dialogs[0].Save);
+    EXPECT_EQ(Dialogs[0].Title, "Save Image As");
+    EXPECT_EQ(Dialogs[0].Start, "mandel_x-2.1_y1.25_mag0.4.png");
+    EXPECT_TRUE(MessageBoxes.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(PictureFileTest, AChildWithNoImageSaysSoAndAsksForNoFile) {
+    Command(CM_SAVEIMAGE);
+    EXPECT_TRUE(Dialogs.empty());
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_NE(MessageBoxes[0].Text.find("There is no image to save"), std::string::npos);
+}
+
+TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWas) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    Command(CM_RED);
+    const std::vector<COLORREF> image = StoredImage(Child);
+    const std::vector<uint32_t> shown = Shown(Child, 30, 20);
+    const std::string file = In("missing-folder/a.png");
+    SaveAs(file);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Caption, "Save Image As");
+    EXPECT_NE(MessageBoxes[0].Text.find("Cannot save " + file + ":\n"), std::string::npos);
+    EXPECT_GT(MessageBoxes[0].Text.size(), ("Cannot save " + file + ":\n.").size());
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    EXPECT_EQ(StoredImage(Child), image);
+    EXPECT_EQ(Shown(Child, 30, 20), shown);
+    EXPECT_EQ(Child->ShownPalette, PaletteChoice::Red);
+}
+
+TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {
+    std::vector<BadPictureFile> files = BadPictureFiles();
+    files.push_back({"NoSuchFile", {}, "No such file"});
+    for (const BadPictureFile& bad : files) {
+        SCOPED_TRACE(bad.Name);
+        const std::string file = In((bad.Name + ".png").c_str());
+        if (!bad.Bytes.empty()) {
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bad.Bytes.data()),
+                       static_cast<std::streamsize>(bad.Bytes.size()));
+        }
+        MessageBoxes.clear();
+        const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
+        const DefaultSettings defaults = DefaultParams;
+        EXPECT_EQ(Open(file), nullptr);
+        ASSERT_EQ(MessageBoxes.size(), 1u);
+        EXPECT_EQ(MessageBoxes[0].Caption, "Open Image");
+        EXPECT_EQ(MessageBoxes[0].Text.rfind("Cannot open " + file + ":\n", 0), 0u)
+            << MessageBoxes[0].Text;
+        EXPECT_NE(MessageBoxes[0].Text.find(bad.Reason), std::string::npos) << MessageBoxes[0].Text;
+        const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
+        EXPECT_EQ(after.Windows, before.Windows);
+        EXPECT_EQ(after.Bitmaps, before.Bitmaps);
+        EXPECT_EQ(after.Palettes, before.Palettes);
+        EXPECT_EQ(ChildCounter, 1);
+        EXPECT_TRUE(SameBits(DefaultParams.LeftX, defaults.LeftX));
+        EXPECT_EQ(DefaultParams.MaxIterations, defaults.MaxIterations);
+    }
+}
+
+TEST_F(PictureFileTest, AnImageTooLargeToHoldMakesNoChild) {
+    const std::string file = In("sample.png");
+    ASSERT_EQ(WritePictureFile(file, SamplePicture()), "");
+    TestSeams::SetBitmapPixelLimit(50); // the sample has 96 pixels
+    EXPECT_EQ(Open(file), nullptr);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_NE(MessageBoxes[0].Text.find("too large to hold"), std::string::npos);
+    EXPECT_EQ(ChildCounter, 1);
+
+    TestSeams::SetBitmapPixelLimit(0);
+    TMyMDIChild* opened = Open(file);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->ImageWidth, 12);
+    EXPECT_EQ(opened->PaletteRotation, 5);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// A child's image as a picture file holds it: the stored image's indices, the colours the
+// palette shows them in and the settings they were rendered with; and an opened picture taken
+// into a new child, which then shows it as if it had rendered it.
+
+#include "platform/picture_file.h"
+#include "ui/my_mdi_child.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string TMyMDIChild::StoredPicture(Picture& picture) const {
+    if (!MemoryDC || ImageWidth <= 0 || ImageHeight <= 0) {
+        return "There is no image to save.\nChoose Calculate to render one first.";
+    }
+    picture.Indices = IndexImage(ImageWidth, ImageHeight);
+    const auto bytes = static_cast<LONG>(picture.Indices.Pixels.size());
+    // A rendering stopped by a key leaves pixels that hold no palette index.
+    if (GetBitmapBits(ImageBitmap, bytes, picture.Indices.Pixels.data()) != bytes) {
+        return "The image is not complete: its rendering was stopped.\nChoose Calculate to "
+               "render it whole first.";
+    }
+    if (HasPalette()) {
+        std::copy_n(PaletteBlock->palPalEntry, FractalPaletteSize, picture.Colors.begin());
+    } else {
+        FillInitialGradient(FractalPalette(picture.Colors));
+    }
+    PictureSettings& s = picture.Settings;
+    s.View.LeftX = ImageView.LeftX;
+    s.View.TopY = ImageView.TopY;
+    s.View.YExtent = ImageView.YExtent;
+    s.View.MaxIterations = ImageFormula.MaxIterations;
+    s.View.FractalType = ImageFormula.FractalType;
+    s.View.FunctionIndex = ImageFormula.FunctionIndex;
+    s.View.Accuracy = ImageFormula.Accuracy;
+    s.View.CalcAllPoints = ImageFormula.CalcAllPoints;
+    s.Palette = ShownPalette;
+    s.Rotate = PaletteRotation;
+    picture.Software = "Vortilux";
+    return {};
+}
+
+void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
+    const PictureSettings& s = picture.Settings;
+    FunctionIndex = s.View.FunctionIndex;
+    FractalType = s.View.FractalType;
+    MaxIterations = s.View.MaxIterations;
+    LeftX = s.View.LeftX;
+    TopY = s.View.TopY;
+    YExtent = s.View.YExtent;
+    Magnification = 1 / YExtent;
+    // A file that samples every point keeps no level: the child keeps the one it started with.
+    if (!s.View.CalcAllPoints) {
+        Accuracy = s.View.Accuracy;
+    }
+    CalcAllPoints = s.View.CalcAllPoints;
+
+    ImageWidth = picture.Indices.Width;
+    ImageHeight = picture.Indices.Height;
+    PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
+    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
+    ImageFormula = {FractalType, FunctionIndex, MaxIterations, s.View.Accuracy, CalcAllPoints};
+
+    char title[40];
+    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
+    Title = title;
+
+    ShownPalette = s.Palette;
+    PaletteRotation = static_cast<int16_t>(s.Rotate % FractalPaletteSize);
+    if (HasPalette()) {
+        for (int i = 0; i < FractalPaletteSize; ++i) {
+            PaletteBlock->palPalEntry[i] = picture.Colors[size_t(i)];
+            PaletteBlock->palPalEntry[i].peFlags = PC_RESERVED;
+        }
+        AnimatePalette(PaletteHandle, 0, PaletteBlock->palNumEntries, PaletteBlock->palPalEntry);
+    }
+
+    ImageBitmap = image;
+    MemoryDC = CreateCompatibleDC(0);
+    SelectObject(MemoryDC, ImageBitmap);
+    if (HasPalette()) {
+        SelectPalette(MemoryDC, PaletteHandle, FALSE);
+        RealizePalette(MemoryDC);
+    }
+}
