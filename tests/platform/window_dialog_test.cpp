@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <cstring>
 #include <map>
 
@@ -151,6 +152,21 @@ TEST_F(DialogTest, AListGrowsToItsWidestEntryUpToTheControlBesideIt) {
         TestSeams::ClickControl(handle, IDCANCEL);
     });
     TestApplication().ExecDialog(dialog);
+}
+
+// Wherever its owner is, the whole dialog is on the screen, its buttons within reach.
+TEST_F(DialogTest, ADialogOfAnOwnerNearTheScreensCornerOpensWhollyOnTheScreen) {
+    QWidget* top = LookupWindow(Child->HWindow)->Presenter->window();
+    const QRect screen = top->screen()->availableGeometry();
+    top->move(screen.right() - 40, screen.bottom() - 30);
+    RunModal([screen](HWND dialog, TProbeDialog&) {
+        const QWidget* window = DialogWindowOf(dialog);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << "the dialog's frame " << frame.width() << "x" << frame.height() << " at "
+            << frame.x() << "," << frame.y();
+        TestSeams::ClickControl(dialog, IDCANCEL);
+    });
 }
 
 TEST_F(DialogTest, ControlsAreTheirKindsOfWidgetInTemplateTabOrder) {
