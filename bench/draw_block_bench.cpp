@@ -1,13 +1,13 @@
 #include "engine/draw_block.h"
 #include "engine/index_image.h"
 #include "engine/parallel_render.h"
+#include "ratio_reporter.h"
 
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -140,51 +140,28 @@ std::string NameOf(Way way, const BenchView& v, int threads) {
 }
 
 // After the usual table: the ratios of every renderer to the baselines of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                Milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
+// The ratios of the real times, once every benchmark has run.
+void PrintRatios(const RatioReporter& r) {
+    const int all = AllThreads();
+    std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
+    for (const BenchView& v : Views) {
+        const double perPixel = r.Time(NameOf(Way::PerPixel, v, 1));
+        const double plain = r.Time(NameOf(Way::PlainRecursion, v, 1));
+        const double one = r.Time(NameOf(Way::Threads, v, 1));
+        std::printf("  %s: per-pixel %.3f ms, plain recursion %.3f ms\n", v.Name, perPixel, plain);
+        for (const auto& [label, name] : {std::pair<const char*, std::string>{
+                                              "DrawBlock (1 thread)", NameOf(Way::DrawBlock, v, 1)},
+                                          {"threads 1", NameOf(Way::Threads, v, 1)},
+                                          {"threads all", NameOf(Way::Threads, v, all)}}) {
+            const double t = r.Time(name);
+            std::printf("    %-22s %9.3f ms  %6.2fx plain recursion  %7.2fx per-pixel\n", label, t,
+                        plain / t, perPixel / t);
         }
+        const double allTime = r.Time(NameOf(Way::Threads, v, all));
+        std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
+                    one / allTime / all);
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const int all = AllThreads();
-        std::printf("\nRatios (1920x1080; times are real time per rendering; %d cores):\n", all);
-        for (const BenchView& v : Views) {
-            const double perPixel = Time(NameOf(Way::PerPixel, v, 1));
-            const double plain = Time(NameOf(Way::PlainRecursion, v, 1));
-            const double one = Time(NameOf(Way::Threads, v, 1));
-            std::printf("  %s: per-pixel %.3f ms, plain recursion %.3f ms\n", v.Name, perPixel,
-                        plain);
-            for (const auto& [label, name] :
-                 {std::pair<const char*, std::string>{"DrawBlock (1 thread)",
-                                                      NameOf(Way::DrawBlock, v, 1)},
-                  {"threads 1", NameOf(Way::Threads, v, 1)},
-                  {"threads all", NameOf(Way::Threads, v, all)}}) {
-                const double t = Time(name);
-                std::printf("    %-22s %9.3f ms  %6.2fx plain recursion  %7.2fx per-pixel\n", label,
-                            t, plain / t, perPixel / t);
-            }
-            const double allTime = Time(NameOf(Way::Threads, v, all));
-            std::printf("    all cores: %.2fx one thread (%.2f per core)\n", one / allTime,
-                        one / allTime / all);
-        }
-    }
-
-private:
-    // Milliseconds, or not a number when the benchmark did not run.
-    double Time(const std::string& name) const {
-        const auto it = Milliseconds.find(name);
-        return it == Milliseconds.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    }
-
-    std::map<std::string, double> Milliseconds;
-};
+}
 
 } // namespace
 
@@ -212,7 +189,7 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    RatioReporter reporter;
+    RatioReporter reporter(PrintRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -56,19 +56,21 @@ struct BlockStart {
     uint16_t Colors[1 + Samples];
 };
 
+// What became of a block: finished, or to be split at (MidX, MidY) after a provisional fill with
+// Centre.
+struct BlockOutcome {
+    bool Split = false;
+    uint16_t Centre = 0;
+    int16_t MidX = 0;
+    int16_t MidY = 0;
+};
+
 template <DrawBlockSink Sink> class BlockRenderer {
 public:
     BlockRenderer(RenderContext& context, Sink& sink, PointBatch& batch)
         : Context(context), Output(sink), Batch(batch) {}
 
-    // What became of a block: finished, or to be split at (MidX, MidY) after a provisional fill
-    // with Centre.
-    struct Outcome {
-        bool Split = false;
-        uint16_t Centre = 0;
-        int16_t MidX = 0;
-        int16_t MidY = 0;
-    };
+    using Outcome = BlockOutcome;
 
     // The whole recursion over the block. The four quadrants of a split block start together:
     // their centres and first samples are computed in one batch before the first is drawn.
@@ -105,7 +107,7 @@ public:
         const PointColorSettings& point = Context.Point;
         if (left == right && top == bottom) {
             ReportPointColors(Output, 1);
-            Output.PlotPoint(left, top, PointColor(point, left, top));
+            Output.PlotPoint(left, top, Batch.ColorOf(point, left, top));
             return {};
         }
         Outcome outcome;
@@ -277,6 +279,6 @@ private:
 template <DrawBlockSink Sink>
 void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int16_t left,
                    int16_t top, int16_t right, int16_t bottom) {
-    PointBatch batch(backend);
+    PointBatch batch(backend, context.SharedColors);
     BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
 }

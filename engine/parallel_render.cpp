@@ -1,14 +1,11 @@
 #include "parallel_render.h"
 
-#include "draw_block_fast.h"
+#include "block_queue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,22 +16,6 @@
 // level), which leaves every shared row and column as the sequential rendering leaves it.
 
 namespace {
-
-// A block's place in the sequential order: its quadrant digits from the root, two bits each,
-// the first in the top bits (0 top left, 1 bottom right, 2 bottom left, 3 top right).
-using OrderKey = uint64_t;
-
-constexpr int KeyDigits = 31;
-
-OrderKey ChildKey(OrderKey parent, int depth, int quadrant) {
-    return parent | (OrderKey(quadrant) << (2 * (KeyDigits - depth - 1)));
-}
-
-struct Node {
-    int16_t Left, Top, Right, Bottom;
-    OrderKey Key;
-    int Depth;
-};
 
 // A block whose whole subtree is drawn, with its edges as the subtree left them: top row,
 // bottom row, left column, right column.
@@ -144,24 +125,16 @@ void WriteEdges(IndexImage& image, const FinishedBlock& b) {
     }
 }
 
-// Blocks larger than this are examined one at a time and their quadrants handed out again;
-// smaller ones are drawn whole by one thread. Small enough for a few hundred blocks per image,
-// so that every thread has work to the end.
-constexpr int64_t SharedBlockArea = 64 * 64;
-
 class Renderer {
 public:
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
-        : Context(context), Image(image), How(how),
+        : Context(context), Image(image), How(how), Queue(image.Width, image.Height),
           TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
         Context.StopRequested = 0;
+        Context.SharedColors = nullptr;
     }
 
     RenderStats Run() {
-        const auto right = static_cast<int16_t>(Image.Width - 1);
-        const auto bottom = static_cast<int16_t>(Image.Height - 1);
-        Pending.push_back({0, 0, right, bottom, 0, 0});
-        Outstanding = 1;
         const int threads = std::max(How.Threads, 1);
         std::vector<Worker> workers(static_cast<size_t>(threads));
         std::vector<std::thread> running;
@@ -170,13 +143,9 @@ public:
             running.emplace_back([this, &w] { Work(w); });
         }
         if (How.Progress) {
-            std::unique_lock lock(Mutex);
-            while (!Changed.wait_for(lock, std::chrono::milliseconds(100),
-                                     [this] { return Outstanding == 0; })) {
-                const double done = double(DoneArea.load(std::memory_order_relaxed));
-                lock.unlock();
+            while (!Queue.WaitUntilDone(std::chrono::milliseconds(100))) {
+                const double done = double(Queue.DoneArea());
                 How.Progress(std::min(1.0, done / double(std::max<int64_t>(TotalArea, 1))));
-                lock.lock();
             }
         }
         for (std::thread& t : running) {
@@ -208,71 +177,34 @@ private:
         std::vector<FinishedBlock> Blocks;
     };
 
-    bool Take(Node& node) {
-        std::unique_lock lock(Mutex);
-        Changed.wait(lock, [this] { return !Pending.empty() || Outstanding == 0; });
-        if (Pending.empty()) {
-            return false;
-        }
-        node = Pending.back();
-        Pending.pop_back();
-        return true;
-    }
-
-    void Finish(const Node* quadrants, int count) {
-        {
-            std::lock_guard lock(Mutex);
-            Pending.insert(Pending.end(), quadrants, quadrants + count);
-            Outstanding += count - 1;
-        }
-        Changed.notify_all();
-    }
-
     void Work(Worker& worker) {
         RenderContext context = Context;
         PointBatch batch(How.Backend);
-        Node node;
-        while (Take(node)) {
-            const int64_t area =
-                int64_t{node.Right - node.Left + 1} * int64_t{node.Bottom - node.Top + 1};
+        WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
             BlockSink sink(Image, block, worker.Stats);
             BlockRenderer<BlockSink> renderer(context, sink, batch);
-            if (area <= SharedBlockArea || node.Depth + 1 >= KeyDigits) {
+            BlockOutcome outcome;
+            if (whole) {
                 renderer.Draw(node.Left, node.Top, node.Right, node.Bottom);
             } else {
-                const auto outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
-                if (outcome.Split) {
-                    // The provisional fill is counted; the quadrants cover it all.
-                    ++worker.Stats.Fills;
-                    const int16_t mx = outcome.MidX;
-                    const int16_t my = outcome.MidY;
-                    const int d = node.Depth;
-                    const Node quadrants[4] = {
-                        {node.Left, node.Top, mx, my, ChildKey(node.Key, d, 0), d + 1},
-                        {mx, my, node.Right, node.Bottom, ChildKey(node.Key, d, 1), d + 1},
-                        {node.Left, my, mx, node.Bottom, ChildKey(node.Key, d, 2), d + 1},
-                        {mx, node.Top, node.Right, my, ChildKey(node.Key, d, 3), d + 1}};
-                    Finish(quadrants, 4);
-                    continue;
-                }
+                outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
             }
-            worker.Blocks.push_back(std::move(block));
-            DoneArea.fetch_add(area, std::memory_order_relaxed);
-            Finish(nullptr, 0);
-        }
+            if (outcome.Split) {
+                // The provisional fill is counted; the quadrants cover it all.
+                ++worker.Stats.Fills;
+            } else {
+                worker.Blocks.push_back(std::move(block));
+            }
+            return outcome;
+        });
     }
 
     RenderContext Context;
     IndexImage& Image;
     const ParallelRender& How;
+    BlockQueue Queue;
     const int64_t TotalArea;
-
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    std::vector<Node> Pending; // guarded by Mutex
-    int64_t Outstanding = 0;   // nodes pending or being worked on; guarded by Mutex
-    std::atomic<int64_t> DoneArea{0};
 };
 
 } // namespace

@@ -18,33 +18,102 @@ void PointBatch::AddColumns(int16_t left, int16_t top, int16_t right, int16_t bo
     }
 }
 
+namespace {
+
+// Iterations of a piece of a shared batch: a piece takes well under a millisecond, in lanes or
+// through a complex function.
+constexpr int64_t LaneIterationsPerPiece = int64_t{1} << 20;
+constexpr int64_t FunctionIterationsPerPiece = int64_t{1} << 15;
+
+} // namespace
+
 void PointBatch::Compute(const PointColorSettings& settings) {
     const size_t n = Xs.size();
     if (Colors.size() < n) {
         Colors.resize(n);
     }
+    if (Shared == nullptr) {
+        ComputePiece(settings, Xs.data(), Ys.data(), Colors.data(), n);
+        return;
+    }
+    // Piece by piece, so that colours another thread publishes meanwhile are taken, not
+    // computed again, and an abandon is seen soon.
+    const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
+    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
+                                                                     : FunctionIterationsPerPiece;
+    const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
+    for (size_t first = 0; first < n && !Abandoned(); first += piece) {
+        const size_t end = std::min(n, first + piece);
+        Missing.clear();
+        MissingXs.clear();
+        MissingYs.clear();
+        for (size_t i = first; i < end; ++i) {
+            const int32_t known = Shared->Find(Xs[i], Ys[i]);
+            if (known >= 0) {
+                Colors[i] = static_cast<uint16_t>(known);
+            } else {
+                Missing.push_back(static_cast<int32_t>(i));
+                MissingXs.push_back(Xs[i]);
+                MissingYs.push_back(Ys[i]);
+            }
+        }
+        const size_t missing = Missing.size();
+        if (missing == 0) {
+            continue;
+        }
+        if (MissingColors.size() < missing) {
+            MissingColors.resize(missing);
+        }
+        ComputePiece(settings, MissingXs.data(), MissingYs.data(), MissingColors.data(), missing);
+        for (size_t k = 0; k < missing; ++k) {
+            Colors[size_t(Missing[k])] = MissingColors[k];
+        }
+    }
+}
+
+uint16_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int16_t py) {
+    if (Shared == nullptr) {
+        return PointColor(settings, px, py);
+    }
+    const int32_t known = Shared->Find(px, py);
+    if (known >= 0) {
+        return static_cast<uint16_t>(known);
+    }
+    const uint16_t color = PointColor(settings, px, py);
+    Shared->Publish(px, py, color);
+    return color;
+}
+
+// Publishes what it computes, so that a piece is shared as soon as it is done.
+void PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
+                              const int16_t* ys, uint16_t* colors, size_t n) {
     const FormulaSettings& formula = settings.Formula;
     if (!RunsInLanes(formula.FractalType)) {
         for (size_t i = 0; i < n; ++i) {
-            Colors[i] = PointColor(settings, Xs[i], Ys[i]);
+            colors[i] = PointColor(settings, xs[i], ys[i]);
         }
-        return;
+    } else {
+        if (PlaneX.size() < n) {
+            PlaneX.resize(n);
+            PlaneY.resize(n);
+            Counts.resize(n);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const PlanePoint p =
+                PixelToPoint(settings.LeftX, settings.TopY, settings.PixelsPerUnit, xs[i], ys[i]);
+            PlaneX[i] = p.X;
+            PlaneY[i] = p.Y;
+        }
+        const int32_t maxCount = std::max(CountLimit(formula.MaxIterations), int32_t{0}) + 1;
+        CountIterations(Backend, formula.FractalType, PlaneX.data(), PlaneY.data(),
+                        static_cast<int32_t>(n), maxCount, Counts.data());
+        for (size_t i = 0; i < n; ++i) {
+            colors[i] = ColorIndex(Counts[i], formula.MaxIterations);
+        }
     }
-    if (PlaneX.size() < n) {
-        PlaneX.resize(n);
-        PlaneY.resize(n);
-        Counts.resize(n);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const PlanePoint p =
-            PixelToPoint(settings.LeftX, settings.TopY, settings.PixelsPerUnit, Xs[i], Ys[i]);
-        PlaneX[i] = p.X;
-        PlaneY[i] = p.Y;
-    }
-    const int32_t maxCount = std::max(CountLimit(formula.MaxIterations), int32_t{0}) + 1;
-    CountIterations(Backend, formula.FractalType, PlaneX.data(), PlaneY.data(),
-                    static_cast<int32_t>(n), maxCount, Counts.data());
-    for (size_t i = 0; i < n; ++i) {
-        Colors[i] = ColorIndex(Counts[i], formula.MaxIterations);
+    if (Shared != nullptr) {
+        for (size_t i = 0; i < n; ++i) {
+            Shared->Publish(xs[i], ys[i], colors[i]);
+        }
     }
 }

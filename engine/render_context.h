@@ -4,6 +4,7 @@
 // must offer, and the block arithmetic.
 
 #include "point_color.h"
+#include "point_color_cache.h"
 
 #include <concepts>
 #include <cstdint>
@@ -14,6 +15,8 @@ struct RenderContext {
     int16_t StopRequested = 0; // raised when the sink sees a waiting key; never cleared here
     int16_t EdgeDivisor = 2;   // 1 << Accuracy
     int16_t CalcAllPoints = 0; // non-zero: every edge point is sampled
+    // Colours other threads compute ahead of the rendering (null: it computes every one).
+    PointColorCache* SharedColors = nullptr;
 };
 
 // The context of a rendering of view on a client area clientHeight pixels high: the scale is

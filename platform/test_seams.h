@@ -46,6 +46,9 @@ void SetTimerFailure(bool fail);
 
 // Puts a key message into the queue as a key press would (WM_KEYDOWN, WM_KEYUP, ...).
 void PostKeyMessage(HWND window, UINT message, WPARAM virtualKey);
+// Runs the action at the start of every PeekMessage, before it looks into the queue (an empty
+// action: none), so that a test can count a rendering's looks for a key and post one at any.
+void SetPeekHook(std::function<void()> action);
 // Runs the queue until nothing is pending.
 void ProcessPendingMessages();
 // A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key
@@ -86,6 +89,16 @@ void ClickControl(HWND dialog, int controlId);
 void SelectComboItem(HWND dialog, int controlId, int index);
 std::string ControlText(HWND dialog, int controlId);
 bool IsControlEnabled(HWND dialog, int controlId);
+// A control of a dialog: where it lies, in the dialog's logical pixels, and for a drop-down list
+// the entries it cannot show whole, closed (the chosen entry in the box) and open (a row of the
+// list that drops down). The list is opened to look and closed again.
+struct ControlLook {
+    bool Found = false;
+    RECT Place{};
+    std::vector<std::string> CutClosed;
+    std::vector<std::string> CutOpen;
+};
+ControlLook LookOfControl(HWND dialog, int controlId);
 // Runs the action once the next modal dialog has started (from inside its loop).
 void OnNextModalDialog(std::function<void(HWND dialog)> action);
 
@@ -133,6 +146,8 @@ void PointerInput(HWND window, UINT message, int x, int y);
 void ResizeWindowBy(HWND window, int dx, int dy);
 // The minimise button of a window.
 void MinimizeWindow(HWND window);
+// The maximise button of a window.
+void MaximizeWindow(HWND window);
 // The pointer chooses an item of the frame's menu bar: a click on the popup's title, then one on
 // the item (texts as the script writes them, with their '&'). False when there is no such item.
 bool ChooseMenuItemWithPointer(HWND frame, const std::string& popup, const std::string& item);

@@ -3,6 +3,7 @@
 
 #include "engine/complex_function.h"
 #include "engine/draw_block.h"
+#include "engine/point_colors_ahead.h"
 #include "engine/window_sink.h"
 #include "ui/my_mdi_child.h"
 #include "ui/selection_box.h"
@@ -134,8 +135,12 @@ void TMyMDIChild::DrawImage() {
     context.EdgeDivisor = EdgeDivisor;
     context.CalcAllPoints = CalcAllPoints;
     WindowSink sink(MemoryDC, WindowDC);
-    DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
-              static_cast<int16_t>(ImageHeight - 1));
+    {
+        // The other cores compute colours ahead; they are stopped and joined with the rendering.
+        PointColorsAhead ahead(context, ImageWidth, ImageHeight);
+        DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
+                  static_cast<int16_t>(ImageHeight - 1));
+    }
     StopRequested = context.StopRequested;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/owl.h"
+#include "platform/windows/mdi_arrangements.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/window_lifetime.h"
 #include "platform/windows/window_registry.h"

@@ -8,10 +8,6 @@ namespace {
 // The pen every DC draws outlines with.
 constexpr COLORREF PenColor = RGB(0, 0, 0);
 
-bool Inside(const RECT& bounds, int x, int y) {
-    return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
-}
-
 // The area lies inside the surface (or is empty).
 void FillArea(DeviceSurface& surface, const RECT& area, COLORREF value) {
     if (area.right <= area.left) {
@@ -61,13 +57,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
         surface.At(x, y) = color & ~SurfaceInvertBit;
         return color;
     }
-    const DrawTarget target = TargetOf(dc);
-    if (target.Surface == nullptr || !Inside(target.Bounds, x, y)) {
-        return CLR_INVALID;
-    }
-    target.Surface->At(x, y) = color & ~SurfaceInvertBit;
-    Touched(dc, RECT{x, y, x + 1, y + 1});
-    return color;
+    return PutWindowPixel(dc->Window, x, y, color & ~SurfaceInvertBit,
+                          dc->Clipped ? &dc->Clip : nullptr)
+               ? color
+               : CLR_INVALID;
 }
 
 void SetRect(RECT* rect, int left, int top, int right, int bottom) {

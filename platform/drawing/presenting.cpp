@@ -42,11 +42,15 @@ QImage PresentedImage(const DeviceSurface& surface, const RECT& area, HPALETTE p
     if (image.isNull()) {
         return image;
     }
-    image.fill(Qt::black);
     const PaletteObject* shownThrough = static_cast<const PaletteObject*>(palette);
     const uint32_t* colors = shownThrough ? shownThrough->Colors.data() : nullptr;
     const std::size_t colorCount = shownThrough ? shownThrough->Colors.size() : 0;
     const RECT inside = ClipRect(area, RECT{0, 0, surface.Width, surface.Height});
+    // Presents run many times a second while an image grows, nearly always inside the surface.
+    if (inside.left != area.left || inside.top != area.top || inside.right != area.right ||
+        inside.bottom != area.bottom) {
+        image.fill(Qt::black);
+    }
     const int insideWidth = inside.right - inside.left;
     if (insideWidth <= 0) {
         return image;

@@ -8,6 +8,10 @@
 
 // The retained surface of a window's client area; null for a handle that is not a window.
 DeviceSurface* WindowSurface(HWND window);
+// SetPixel on a window: puts the device value into pixel (x, y) of the window's surface if it
+// lies inside clip (null: anywhere on the surface) and marks it to be presented, with one
+// look-up of the window. False when it did not: the window is gone or the pixel lies outside.
+bool PutWindowPixel(HWND window, int x, int y, COLORREF value, const RECT* clip);
 // The palette through which a window's surface is presented (the one last realized there).
 HPALETTE WindowPalette(HWND window);
 void SetWindowPalette(HWND window, HPALETTE palette);

@@ -3,13 +3,13 @@
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
 #include "platform/picture/picture_text.h"
+#include "platform/picture/png_reading.h"
+#include "platform/picture/png_strips.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -22,94 +22,56 @@ namespace {
 constexpr int MaxSide = 32767;
 constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 
-QImage ImageOf(const Picture& picture) {
-    const IndexImage& indices = picture.Indices;
-    QImage image(indices.Width, indices.Height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        return image;
-    }
-    QList<QRgb> colors;
-    for (const PALETTEENTRY& e : picture.Colors) {
-        colors << qRgb(e.peRed, e.peGreen, e.peBlue);
-    }
-    image.setColorTable(colors);
-    for (int y = 0; y < indices.Height; ++y) {
-        std::memcpy(image.scanLine(y), indices.Row(y), size_t(indices.Width));
-    }
-    for (const auto& [key, value] : PictureTextOf(picture)) {
-        image.setText(QString::fromStdString(key), QString::fromStdString(value));
-    }
-    return image;
-}
-
 PictureReading Failure(const std::string& why) {
     return {nullptr, why};
 }
 
-// The image's pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
-std::string ReadPixels(const QImage& image, Picture& picture) {
-    if (image.colorCount() == 0) {
-        return "it is not an indexed-colour PNG";
-    }
-    if (image.colorCount() != FractalPaletteSize || image.format() != QImage::Format_Indexed8) {
-        return "it has " + std::to_string(image.colorCount()) + " colours, not 129";
+// An image larger than this is refused before its pixels are read: a quarter of a gigabyte.
+constexpr int64_t MaxPixels = int64_t{256} * 1024 * 1024;
+
+// The pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
+std::string TakePixels(PngContents& png, Picture& picture) {
+    if (png.Palette.size() != FractalPaletteSize) {
+        return "it has " + std::to_string(png.Palette.size()) + " colours, not 129";
     }
     for (int i = 0; i < FractalPaletteSize; ++i) {
-        const QRgb c = image.color(i);
-        picture.Colors[size_t(i)] = {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)),
-                                     PC_RESERVED};
+        const uint32_t c = png.Palette[size_t(i)];
+        picture.Colors[size_t(i)] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), PC_RESERVED};
     }
-    picture.Indices = IndexImage(int16_t(image.width()), int16_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* row = image.constScanLine(y);
-        // Qt maps an index past the palette to 0 as it reads; the check stands anyway, since
-        // every index becomes a palette position in the program.
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] >= FractalPaletteSize) {
-                return "its pixel at " + std::to_string(x) + ", " + std::to_string(y) +
-                       " has colour " + std::to_string(row[x]) + ", above 128";
-            }
-        }
-        std::memcpy(picture.Indices.Row(y), row, size_t(image.width()));
+    // Every index becomes a palette position in the program.
+    const auto past = std::find_if(png.Pixels.begin(), png.Pixels.end(),
+                                   [](uint8_t index) { return index >= FractalPaletteSize; });
+    if (past != png.Pixels.end()) {
+        const auto at = past - png.Pixels.begin();
+        return "its pixel at " + std::to_string(at % png.Width) + ", " +
+               std::to_string(at / png.Width) + " has colour " + std::to_string(*past) +
+               ", above 128";
     }
+    picture.Indices = IndexImage(int16_t(png.Width), int16_t(png.Height));
+    picture.Indices.Pixels = std::move(png.Pixels);
     return {};
 }
 
-PictureReading ReadFrom(QIODevice& device) {
-    const QByteArray head = device.peek(8);
-    if (head != QByteArray(PngSignature, 8)) {
+PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
+    if (size < 8 || std::memcmp(data, PngSignature, 8) != 0) {
         return Failure("it is not a PNG file");
     }
-    QImageReader reader(&device, "png");
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        return Failure("the PNG cannot be read: " + reader.errorString().toStdString());
-    }
-    if (size.width() > MaxSide || size.height() > MaxSide ||
-        double(size.width()) * size.height() > double(reader.allocationLimit()) * 1024 * 1024) {
-        return Failure("the image is too large to hold (" + std::to_string(size.width()) + "x" +
-                       std::to_string(size.height()) + ")");
-    }
-    QImage image;
     try {
-        if (!reader.read(&image)) {
-            return Failure("the PNG cannot be read: " + reader.errorString().toStdString());
-        }
-        auto picture = std::make_unique<Picture>();
-        if (std::string why = ReadPixels(image, *picture); !why.empty()) {
+        PngContents png;
+        if (std::string why = ReadIndexedPng(data, size, MaxSide, MaxPixels, png); !why.empty()) {
             return Failure(why);
         }
-        std::map<std::string, std::string> chunks;
-        for (const QString& key : image.textKeys()) {
-            chunks[key.toStdString()] = image.text(key).toStdString();
+        auto picture = std::make_unique<Picture>();
+        if (std::string why = TakePixels(png, *picture); !why.empty()) {
+            return Failure(why);
         }
         if (std::string why =
-                ReadPictureSettings(chunks, image.width(), image.height(), picture->Settings);
+                ReadPictureSettings(png.Texts, png.Width, png.Height, picture->Settings);
             !why.empty()) {
             return Failure(why);
         }
-        picture->Software = chunks["Software"];
-        picture->Command = chunks["Command"];
+        picture->Software = png.Texts["Software"];
+        picture->Command = png.Texts["Command"];
         return {std::move(picture), {}};
     } catch (const std::bad_alloc&) {
         return Failure("the image is too large to hold");
@@ -123,37 +85,44 @@ PictureReading ReadPictureFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return Failure(file.errorString().toStdString());
     }
-    return ReadFrom(file);
+    // Mapped rather than read where the file allows it: its pixels are read once, by libpng.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            return ReadFrom(mapped, std::size_t(file.size()));
+        }
+    }
+    const QByteArray bytes = file.readAll();
+    return ReadFrom(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
 }
 
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadFrom(buffer);
+    return ReadFrom(data, size);
 }
 
-bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png) {
+bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
+    // A PNG has at least one pixel.
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return false;
+    }
     try {
-        const QImage image = ImageOf(picture);
-        if (image.isNull()) {
-            return false;
+        IndexedPng image;
+        image.Width = picture.Indices.Width;
+        image.Height = picture.Indices.Height;
+        image.Pixels = picture.Indices.Pixels.data();
+        for (const PALETTEENTRY& e : picture.Colors) {
+            image.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
         }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) {
-            return false;
-        }
-        png.assign(bytes.begin(), bytes.end());
-        return true;
+        image.Texts = PictureTextOf(picture);
+        return EncodeIndexedPng(image, threads, png);
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
 std::string WritePictureFile(const std::string& path, const Picture& picture) {
+    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+        return "the image is empty";
+    }
     std::vector<uint8_t> png;
     if (!EncodePicture(picture, png)) {
         return "there is not enough memory to encode the image";

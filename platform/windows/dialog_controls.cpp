@@ -1,5 +1,6 @@
 #include "platform/windows/dialog_controls.h"
 
+#include "platform/windows/dialog_lists.h"
 #include "platform/windows/dialog_window.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,7 @@ int AddListEntry(QComboBox* list, const QString& text) {
         }
     }
     list->insertItem(index, text);
+    FitListToEntries(list);
     return index;
 }
 

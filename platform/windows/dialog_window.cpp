@@ -9,6 +9,9 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 
 DialogWindow::DialogWindow(HWND window, QWidget* parent) : QDialog(parent), Window(window) {
     TagWidget(this, window);
@@ -74,6 +77,21 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QScreen* shown = screen();
+    if (event->spontaneous() || shown == nullptr) {
+        return;
+    }
+    const QRect area = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top()) {
+        move(x, y);
+    }
 }
 
 DialogWindow* DialogWindowOf(HWND dialog) {

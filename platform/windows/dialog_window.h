@@ -41,6 +41,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Placed from its owner's client area, a dialog is moved onto the screen where that would
+    // leave part of it off: an owner near an edge (a child minimised to the bottom row, say)
+    // must not hide its dialog's buttons.
+    void showEvent(QShowEvent* event) override;
 };
 
 DialogWindow* DialogWindowOf(HWND dialog);

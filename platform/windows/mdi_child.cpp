@@ -4,6 +4,7 @@
 #include "platform/windows/cursors.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_client.h"
+#include "platform/windows/mdi_icons.h"
 #include "platform/windows/window_creation.h"
 #include "platform/windows/window_lifetime.h"
 
@@ -40,6 +41,7 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     sub->setWindowTitle(QString::fromStdString(child->Title));
     sub->setWindowIcon(windowClass.hIcon != nullptr ? windowClass.hIcon->Icon : QIcon());
     window->Area->addSubWindow(sub);
+    FollowIconOf(window->Area, sub);
     const TWindowAttr& attr = child->Attr;
     const QSize room = window->Area->viewport()->size();
     sub->resize(attr.W == CW_USEDEFAULT ? room.width() * 2 / 3 : LogicalFromProgram(attr.W),

@@ -14,6 +14,7 @@ public:
     explicit ChildFrame(HWND window);
 
     const HWND Window;
+    int IconSlot = -1; // while minimised: its place in the row of icons
 
 protected:
     void closeEvent(QCloseEvent* event) override;

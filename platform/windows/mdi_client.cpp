@@ -2,6 +2,7 @@
 
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_child.h"
+#include "platform/windows/mdi_icons.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/window_creation.h"
@@ -9,13 +10,19 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <algorithm>
 
 namespace {
 
-QMdiArea* AreaOf(HWND frame) {
-    FrameWindow* window = FrameWindowOf(frame);
-    return window != nullptr ? window->Area.data() : nullptr;
+// A press on a child's frame (its title bar, its buttons, an icon) gives the focus to that
+// frame: Qt then hands it on to the child's client area, if it has one, and activates the child.
+// Taking the focus back meanwhile would start a tug of war that never ends.
+bool InAChildFrame(const QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow*>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -31,7 +38,7 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     WindowRecord& record = StartWindow(client, WindowKind::MdiClient, frame->HWindow);
     const HWND handle = record.Handle;
     const HWND frameHandle = frame->HWindow;
-    auto* area = new QMdiArea;
+    auto* area = new MdiArea;
     TagWidget(area, handle);
     window->setCentralWidget(area);
     window->Area = area;
@@ -39,7 +46,9 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     record.Client = area;
     record.Class = windowClass;
     LookupWindow(frameHandle)->Client = area;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [frameHandle] {
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area, frameHandle] {
+        // Qt sends the icons behind the child it activates.
+        PlaceIcons(area);
         FrameWindow* frameWindow = FrameWindowOf(frameHandle);
         if (frameWindow == nullptr) {
             return;
@@ -55,7 +64,8 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     // it back: the active child keeps the keyboard whenever the frame is active.
     QObject::connect(qApp, &QApplication::focusChanged, area,
                      [frameHandle](QWidget*, QWidget* now) {
-                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window()) {
+                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window() &&
+                             !InAChildFrame(now)) {
                              FocusActiveChild(frameHandle);
                          }
                      });
@@ -200,41 +210,4 @@ void ActivateMdiChild(HWND child) {
     }
     sub->mdiArea()->setActiveSubWindow(sub);
     SyncMdiActivation(FrameOf(child));
-}
-
-// Minimised children line up along the bottom of the area, left to right, row over row.
-void ArrangeMdiIcons(HWND frame) {
-    QMdiArea* area = AreaOf(frame);
-    if (area == nullptr) {
-        return;
-    }
-    const QRect room = area->viewport()->rect();
-    int x = 0;
-    int bottom = room.bottom() + 1;
-    int rowHeight = 0;
-    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized() || !sub->isVisible()) {
-            continue;
-        }
-        if (x > 0 && x + sub->width() > room.width()) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        sub->move(x, bottom - sub->height());
-        x += sub->width();
-        rowHeight = std::max(rowHeight, sub->height());
-    }
-}
-
-void TileMdiChildren(HWND frame) {
-    if (QMdiArea* area = AreaOf(frame)) {
-        area->tileSubWindows();
-    }
-}
-
-void CascadeMdiChildren(HWND frame) {
-    if (QMdiArea* area = AreaOf(frame)) {
-        area->cascadeSubWindows();
-    }
 }

@@ -2,7 +2,7 @@
 
 // Inside the platform layer: the MDI client, the area that holds a frame's children, and what
 // the layer does for the frame there: activation, the list of children in the child-menu
-// popup, and the standard arrangements.
+// popup.
 
 #include "platform/owl.h"
 
@@ -23,7 +23,3 @@ void ActivateMdiChild(HWND child);
 // Gives the keyboard focus back to the active child's client area, unless it is inside that
 // child already or the menu bar is in use; takes effect when the frame is next active.
 void FocusActiveChild(HWND frame);
-
-void ArrangeMdiIcons(HWND frame);
-void TileMdiChildren(HWND frame);
-void CascadeMdiChildren(HWND frame);

@@ -3,9 +3,25 @@
 #include "platform/windows/frame_window.h"
 #include "platform/windows/message_dispatch.h"
 
+#include <QProxyStyle>
 #include <QString>
 
 namespace {
+
+// A menu bar whose separator sends the titles after it to the right end, as the Motif and
+// Windows styles do.
+class RightAlignedBarStyle : public QProxyStyle {
+public:
+    explicit RightAlignedBarStyle(QObject* owner) { setParent(owner); }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DrawMenuBarSeparator) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 void AddItems(QMenu* popup, HWND frame, const std::vector<MenuItemResource>& items, HMENU__& menu);
 
@@ -63,6 +79,7 @@ void SetItemChecked(HMENU__::Item& item, bool checked) {
 void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource, HMENU__& menu) {
     QMenuBar* bar = window->menuBar();
     menu.Bar = bar;
+    bool rightAligned = false;
     for (const MenuItemResource& item : resource.Items) {
         if (!item.IsPopup) {
             if (item.IsSeparator) {
@@ -79,17 +96,17 @@ void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource,
             });
             continue;
         }
-        const bool right = !item.Text.empty() && item.Text[0] == '\b';
-        QMenuBar* target = bar;
-        if (right) {
-            if (menu.RightBar == nullptr) {
-                menu.RightBar = new QMenuBar(bar);
-                bar->setCornerWidget(menu.RightBar, Qt::TopRightCorner);
-            }
-            target = menu.RightBar;
+        if (!item.Text.empty() && item.Text[0] == '\b' && !rightAligned) {
+            // What follows a separator on the bar sits at its right end, in the bar itself, so
+            // the arrow keys and the mnemonics reach it and a maximised child's buttons in the
+            // bar's corner go beside it, not over it.
+            // The window owns the style and deletes it after the bar, its first child.
+            bar->setStyle(new RightAlignedBarStyle(window));
+            bar->addSeparator();
+            rightAligned = true;
         }
-        QMenu* popup = MakePopup(target, frame, item, menu);
-        target->addMenu(popup);
+        QMenu* popup = MakePopup(bar, frame, item, menu);
+        bar->addMenu(popup);
         menu.Popups.push_back(popup);
     }
 }

@@ -16,7 +16,6 @@
 
 struct HMENU__ {
     QPointer<QMenuBar> Bar;
-    QPointer<QMenuBar> RightBar;         // popups whose title begins with a backspace
     std::vector<QPointer<QMenu>> Popups; // the bar's popups, in the script's order
 
     struct Item {

@@ -232,7 +232,12 @@ int QueuedMessageCount() {
     return static_cast<int>(Queue().size());
 }
 
+std::function<void()> PeekHook;
+
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+    if (PeekHook) {
+        PeekHook();
+    }
     // Called for every pair of edge samples while rendering: the clock is read only now and
     // then.
     if (++PeekCalls >= CallsPerClockRead) {

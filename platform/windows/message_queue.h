@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 // Installed on the application once: holds input while InputHeld(), translates the MDI keys.
@@ -19,3 +20,5 @@ void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event = nullptr,
 // Delivers what waits in the queue, in order (no handler is working).
 void DeliverQueuedMessages();
 int QueuedMessageCount();
+// A test's action at the start of every PeekMessage (TestSeams::SetPeekHook); empty: none.
+extern std::function<void()> PeekHook;

@@ -58,6 +58,13 @@ void TestSeams::MinimizeWindow(HWND window) {
     }
 }
 
+void TestSeams::MaximizeWindow(HWND window) {
+    WindowRecord* record = LookupWindow(window);
+    if (QWidget* outer = record != nullptr ? record->Outer.data() : nullptr) {
+        outer->showMaximized();
+    }
+}
+
 bool TestSeams::ChooseMenuItemWithPointer(HWND frame, const std::string& popup,
                                           const std::string& item) {
     FrameWindow* window = FrameWindowOf(frame);

@@ -54,6 +54,10 @@ void TestSeams::PostKeyMessage(HWND window, UINT message, WPARAM virtualKey) {
     QueueMessage(MSG{window, message, virtualKey, 1});
 }
 
+void TestSeams::SetPeekHook(std::function<void()> action) {
+    PeekHook = std::move(action);
+}
+
 void TestSeams::ProcessPendingMessages() {
     if (QCoreApplication::instance() == nullptr) {
         return;

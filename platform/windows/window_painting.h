@@ -25,6 +25,22 @@ inline void MarkPresentDue(WindowRecord& record, const RECT& area) {
     }
 }
 
+// MarkPresentDue for the one pixel (x, y), without a call per pixel.
+inline void MarkPixelPresentDue(WindowRecord& record, int x, int y) {
+    RECT& dirty = record.Dirty;
+    if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) {
+        dirty = {x, y, x + 1, y + 1};
+    } else {
+        dirty.left = x < dirty.left ? x : dirty.left;
+        dirty.top = y < dirty.top ? y : dirty.top;
+        dirty.right = x >= dirty.right ? x + 1 : dirty.right;
+        dirty.bottom = y >= dirty.bottom ? y + 1 : dirty.bottom;
+    }
+    if (!PresentQueued) {
+        QueuePresent();
+    }
+}
+
 // Paints what is invalid (unless a handler works), then asks every window with changed pixels
 // to show them; Now: before returning.
 void PresentDueWindows(bool now);

@@ -8,6 +8,25 @@ DeviceSurface* WindowSurface(HWND window) {
     return record ? &record->Surface : nullptr;
 }
 
+bool PutWindowPixel(HWND window, int x, int y, COLORREF value, const RECT* clip) {
+    WindowRecord* record = LookupWindow(window);
+    if (record == nullptr) {
+        return false;
+    }
+    DeviceSurface& surface = record->Surface;
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(surface.Width) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(surface.Height)) {
+        return false;
+    }
+    if (clip != nullptr &&
+        (x < clip->left || x >= clip->right || y < clip->top || y >= clip->bottom)) {
+        return false;
+    }
+    surface.At(x, y) = value;
+    MarkPixelPresentDue(*record, x, y);
+    return true;
+}
+
 HPALETTE WindowPalette(HWND window) {
     WindowRecord* record = LookupWindow(window);
     return record ? record->Palette : 0;

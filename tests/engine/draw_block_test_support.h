@@ -57,12 +57,17 @@ struct RecordingSink {
     std::vector<SinkCall> Calls;
 };
 
-// One rendering: the client area's size in pixels and the view drawn on it.
+// One rendering: the client area's size in pixels and the view drawn on it. The view is one
+// braced value: with a constructor, a row that lists the view's numbers loose does not compile,
+// where an aggregate would spread them over the fields in their declared order.
 struct View {
+    View(const char* name, int16_t width, int16_t height, const FractalParams& params = {})
+        : Name(name), Width(width), Height(height), Params(params) {}
+
     const char* Name;
     int16_t Width;
     int16_t Height;
-    FractalParams Params = {};
+    FractalParams Params;
 };
 
 inline void PrintTo(const View& v, std::ostream* os) {

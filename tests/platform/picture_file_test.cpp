@@ -81,17 +81,13 @@ TEST(PictureFile, RefusesEachKindOfBadFileSayingWhy) {
     }
 }
 
-// Qt's reader turns an index past the palette into 0 before the checks see it; either way no
-// index above 128 reaches a picture.
-TEST(PictureFile, AnIndexPastThePaletteNeverReachesThePicture) {
+// Every index becomes a palette position in the program: one past the palette refuses the file.
+TEST(PictureFile, RefusesAnIndexPastThePaletteNamingThePixel) {
     const std::vector<uint8_t> png = PngWithIndex129();
     const PictureReading reading = ReadPictureBytes(png.data(), png.size());
-    if (!reading.Read) {
-        EXPECT_NE(reading.Error.find("pixel at 3, 2 has colour 129"), std::string::npos);
-        return;
-    }
-    EXPECT_EQ(reading.Read->Indices.At(3, 2), 0);
-    EXPECT_EQ(reading.Read->Indices.At(4, 2), SamplePicture().Indices.At(4, 2));
+    EXPECT_FALSE(reading.Read);
+    EXPECT_NE(reading.Error.find("pixel at 3, 2 has colour 129, above 128"), std::string::npos)
+        << reading.Error;
 }
 
 TEST(PictureFile, AFailedWriteLeavesNoFileAndAnOldFileWhole) {

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -136,6 +137,12 @@ std::vector<BadPictureFile> BadPictureFiles() {
     std::vector<uint8_t> cut = Png(SampleImage());
     cut.resize(cut.size() / 2);
     files.push_back({"CutShort", cut, "cannot be read"});
+    // A chunk that claims far more than the file holds: refused, never allocated.
+    std::vector<uint8_t> claims = Png(SampleImage());
+    const auto text = std::search(claims.begin(), claims.end(), std::begin("tEXt"),
+                                  std::begin("tEXt") + 4);
+    std::fill(text - 4, text, uint8_t{0x7F});
+    files.push_back({"ChunkLongerThanTheFile", claims, "the file ends early"});
 
     QImage plain(12, 8, QImage::Format_Indexed8);
     plain.setColorTable(SampleImage().colorTable());

@@ -5,6 +5,7 @@
 #include "platform/windows/dialog_window.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/window_registry.h"
+#include "resources/resource.h"
 #include "tests/platform/window_test_support.h"
 
 #include <QComboBox>
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -111,6 +114,59 @@ TEST_F(DialogTest, TheProgramsOptionsLabelsFitTheirTemplateWidths) {
         TestSeams::ClickControl(handle, IDCANCEL);
     });
     TestApplication().ExecDialog(dialog);
+}
+
+// A list grows to show its widest entry whole, as far as the control beside it leaves room;
+// nothing else of the layout moves.
+TEST_F(DialogTest, AListGrowsToItsWidestEntryUpToTheControlBesideIt) {
+    TestSeams::UseResourceScript(&ProgramResources());
+    auto* dialog = new TProbeDialog(Child, "OPTION_DIALOG", false);
+    TestSeams::OnNextModalDialog([](HWND handle) {
+        std::map<QWidget*, QRect> before;
+        for (QWidget* widget : DialogWindowOf(handle)->findChildren<QWidget*>()) {
+            before[widget] = widget->geometry();
+        }
+        QWidget* list = Widget(handle, IDC_TYPE);
+        const QRect beside = Widget(handle, IDC_MOVELEFT)->geometry();
+        ASSERT_LT(list->geometry().right(), beside.left());
+        const auto add = [handle](const char* text) {
+            SendDlgItemMessage(handle, IDC_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        };
+
+        add("mandel"); // fits the template's width
+        EXPECT_EQ(list->geometry(), before[list]);
+        add("mandellambda");
+        EXPECT_GT(list->width(), before[list].width());
+        EXPECT_TRUE(TestSeams::LookOfControl(handle, IDC_TYPE).CutClosed.empty());
+        add("an entry far wider than any room the dialog has beside the list");
+        EXPECT_LT(list->geometry().right(), beside.left()) << "over the button beside it";
+        EXPECT_EQ(TestSeams::LookOfControl(handle, IDC_TYPE).CutClosed.size(), 1u);
+
+        EXPECT_EQ(list->geometry().topLeft(), before[list].topLeft());
+        EXPECT_EQ(list->height(), before[list].height());
+        for (const auto& [widget, place] : before) {
+            if (widget != list && widget->parentWidget() == list->parentWidget()) {
+                EXPECT_EQ(widget->geometry(), place) << widget->metaObject()->className();
+            }
+        }
+        TestSeams::ClickControl(handle, IDCANCEL);
+    });
+    TestApplication().ExecDialog(dialog);
+}
+
+// Wherever its owner is, the whole dialog is on the screen, its buttons within reach.
+TEST_F(DialogTest, ADialogOfAnOwnerNearTheScreensCornerOpensWhollyOnTheScreen) {
+    QWidget* top = LookupWindow(Child->HWindow)->Presenter->window();
+    const QRect screen = top->screen()->availableGeometry();
+    top->move(screen.right() - 40, screen.bottom() - 30);
+    RunModal([screen](HWND dialog, TProbeDialog&) {
+        const QWidget* window = DialogWindowOf(dialog);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << "the dialog's frame " << frame.width() << "x" << frame.height() << " at "
+            << frame.x() << "," << frame.y();
+        TestSeams::ClickControl(dialog, IDCANCEL);
+    });
 }
 
 TEST_F(DialogTest, ControlsAreTheirKindsOfWidgetInTemplateTabOrder) {

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -161,25 +164,233 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
     EXPECT_TRUE(a->geometry().intersects(b->geometry())) << "cascaded children overlap";
 }
 
-TEST_F(MdiTest, ArrangeIconsLinesUpMinimisedChildrenAlongTheBottom) {
+QMdiSubWindow* SubWindowOf(const TWindow* child) {
+    return static_cast<QMdiSubWindow*>(LookupWindow(child->HWindow)->Outer.data());
+}
+
+// No two icons overlap, every one lies inside the area, and none is behind a normal child.
+void ExpectIconsApart(const QMdiArea* area) {
+    std::vector<QRect> icons;
+    // Back to front.
+    for (const QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (!sub->isMinimized()) {
+            EXPECT_TRUE(icons.empty()) << "a normal child in front of an icon";
+            continue;
+        }
+        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << "outside the area";
+        for (const QRect& other : icons) {
+            EXPECT_FALSE(other.intersects(sub->geometry())) << "two icons on one spot";
+        }
+        icons.push_back(sub->geometry());
+    }
+}
+
+TEST_F(MdiTest, ChildrenMinimisedOneByOneTakeTheNextFreePlaceInTheRowOfIcons) {
     TProbeFrame* frame = MakeFrame();
-    TProbeChild* first = AddChild();
-    TProbeChild* second = AddChild();
-    auto* a = static_cast<QMdiSubWindow*>(LookupWindow(first->HWindow)->Outer.data());
-    auto* b = static_cast<QMdiSubWindow*>(LookupWindow(second->HWindow)->Outer.data());
-    a->showMinimized();
-    b->showMinimized();
-    a->move(40, 10);
-    b->move(40, 10);
+    std::vector<QMdiSubWindow*> subs;
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(AddChild());
+        subs.push_back(SubWindowOf(children.back()));
+    }
+    TestSeams::RouteMenuCommand(frame, CM_MDITILE);
+    Pump();
+    const QMdiArea* area = subs[0]->mdiArea();
+    const int bottom = area->viewport()->rect().bottom();
+
+    // Minimised in turn, tiled children go left to right along the bottom, and an icon once
+    // placed stays where it is.
+    for (int i : {1, 0, 3}) {
+        TestSeams::MinimizeWindow(children[static_cast<std::size_t>(i)]->HWindow);
+        Pump();
+        ExpectIconsApart(area);
+    }
+    EXPECT_EQ(subs[1]->geometry().bottom(), bottom);
+    EXPECT_EQ(subs[1]->x(), 0);
+    EXPECT_EQ(subs[0]->x(), subs[1]->width());
+    EXPECT_EQ(subs[3]->x(), 2 * subs[1]->width());
+
+    // The first place, freed, goes to the next child minimised.
+    ActivateMdiChild(children[1]->HWindow);
+    Pump();
+    TestSeams::MinimizeWindow(children[2]->HWindow);
+    Pump();
+    ExpectIconsApart(area);
+    EXPECT_EQ(subs[2]->x(), 0);
+    EXPECT_EQ(subs[2]->geometry().bottom(), bottom);
+
+    // A larger frame keeps the icons in their places along the new bottom.
+    TestSeams::ResizeWindowBy(frame->HWindow, 40, 30);
+    Pump();
+    ExpectIconsApart(area);
+    EXPECT_EQ(subs[2]->x(), 0);
+    EXPECT_EQ(subs[0]->x(), subs[2]->width());
+    EXPECT_EQ(subs[2]->geometry().bottom(), area->viewport()->rect().bottom());
+
+    // Closing a minimised child leaves the other icons where they are.
+    const QPoint second = subs[0]->pos();
+    const QPoint third = subs[3]->pos();
+    TestSeams::CloseWindow(children[2]->HWindow);
+    Pump();
+    EXPECT_EQ(subs[0]->pos(), second);
+    EXPECT_EQ(subs[3]->pos(), third);
+}
+
+TEST_F(MdiTest, ArrangeIconsLinesUpEveryIconWhateverTheOtherChildrenDo) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<QMdiSubWindow*> subs;
+    for (int i = 0; i < 3; ++i) {
+        subs.push_back(SubWindowOf(AddChild()));
+    }
+    subs[2]->showMinimized();
+    subs[0]->showMinimized();
+    Pump();
+    subs[0]->move(40, 10);
+    subs[2]->move(40, 10);
+    subs[1]->move(5, 5); // a child left as it is
     Pump();
     TestSeams::RouteMenuCommand(frame, CM_MDIARRANGE);
     Pump();
-    const QWidget* viewport = a->mdiArea()->viewport();
-    EXPECT_EQ(a->geometry().bottom(), viewport->rect().bottom());
-    EXPECT_EQ(b->geometry().bottom(), viewport->rect().bottom());
-    EXPECT_EQ(a->x(), 0);
-    EXPECT_EQ(b->x(), a->width());
+    const QWidget* viewport = subs[0]->mdiArea()->viewport();
+    EXPECT_EQ(subs[0]->geometry().bottom(), viewport->rect().bottom());
+    EXPECT_EQ(subs[2]->geometry().bottom(), viewport->rect().bottom());
+    EXPECT_EQ(subs[0]->x(), 0);
+    EXPECT_EQ(subs[2]->x(), subs[0]->width());
+    EXPECT_FALSE(subs[1]->isMinimized());
+    EXPECT_EQ(subs[1]->pos(), QPoint(5, 5));
 }
+
+TEST_F(MdiTest, AClickOnAnIconActivatesItsChildAndLeavesItInItsPlace) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(AddChild());
+    }
+    FrameWindowOf(frame->HWindow)->activateWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDITILE);
+    Pump();
+    TestSeams::MinimizeWindow(children[1]->HWindow);
+    TestSeams::MinimizeWindow(children[0]->HWindow);
+    ActivateMdiChild(children[2]->HWindow);
+    Pump();
+    QMdiSubWindow* icon = SubWindowOf(children[1]);
+    const QPoint place = icon->pos();
+
+    // The icon has no client area to take the keyboard: the click leaves the focus on it.
+    QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    Pump();
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), children[1]->HWindow);
+    EXPECT_TRUE(icon->isMinimized());
+    EXPECT_EQ(icon->pos(), place);
+    ExpectIconsApart(icon->mdiArea());
+}
+
+// A press on the active child's own frame: Qt puts the focus on the frame, then hands it on to the
+// client area, with no tug of war over it.
+struct FramePressCase {
+    const char* Name;
+    QStyle::SubControl Where;
+    bool Maximises;
+};
+
+class FramePressTest : public MdiTest, public ::testing::WithParamInterface<FramePressCase> {};
+
+TEST_P(FramePressTest, TheActiveChildKeepsTheKeyboard) {
+    TProbeFrame* frame = MakeFrame();
+    AddChild();
+    TProbeChild* child = AddChild();
+    FrameWindowOf(frame->HWindow)->activateWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    QMdiSubWindow* sub = SubWindowOf(child);
+    QStyleOptionTitleBar title;
+    title.initFrom(sub);
+    const int border = sub->contentsMargins().left();
+    title.rect =
+        QRect(border, border, sub->width() - 2 * border, sub->contentsMargins().top() - border);
+    title.titleBarFlags = sub->windowFlags();
+    title.subControls = QStyle::SC_All;
+    const QRect place =
+        sub->style()->subControlRect(QStyle::CC_TitleBar, &title, GetParam().Where, sub);
+    ASSERT_FALSE(place.isEmpty());
+
+    // A button acts on the release of a press that came with the pointer over it.
+    QTest::mouseMove(sub, place.center());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, place.center());
+    Pump();
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), child->HWindow);
+    EXPECT_EQ(sub->isMaximized(), GetParam().Maximises);
+    EXPECT_EQ(QApplication::focusWidget(), LookupWindow(child->HWindow)->Presenter.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FramePressTest,
+    ::testing::Values(FramePressCase{"Caption", QStyle::SC_TitleBarLabel, false},
+                      FramePressCase{"MaximiseButton", QStyle::SC_TitleBarMaxButton, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MdiTest, CascadeRestoresAMaximisedChildAndLeavesTheRowOfIconsFree) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(AddChild());
+    }
+    TestSeams::MinimizeWindow(children[0]->HWindow);
+    TestSeams::MinimizeWindow(children[2]->HWindow);
+    ActivateMdiChild(children[3]->HWindow);
+    TestSeams::MaximizeWindow(children[3]->HWindow);
+    Pump();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    const QMdiArea* area = SubWindowOf(children[0])->mdiArea();
+    ExpectIconsApart(area);
+    const int iconsTop = SubWindowOf(children[0])->y();
+    EXPECT_EQ(SubWindowOf(children[2])->y(), iconsTop) << "the icons in one row";
+    for (std::size_t i : {1u, 3u}) {
+        const QMdiSubWindow* sub = SubWindowOf(children[i]);
+        EXPECT_FALSE(sub->isMaximized() || sub->isMinimized());
+        EXPECT_LT(sub->geometry().bottom(), iconsTop) << "over the icons";
+    }
+    EXPECT_EQ(ActiveMdiChild(frame->HWindow), children[3]->HWindow);
+}
+
+// Cascaded children are all of one size and overlap from the top left, each one title bar
+// lower and further right than the one behind it, the active child in front; each keeps a
+// client area of at least half the area's width and height.
+class CascadeTest : public MdiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CascadeTest, EachChildKeepsAUsableClientAreaAndTheStagger) {
+    TProbeFrame* frame = MakeFrame();
+    for (int i = 0; i < GetParam(); ++i) {
+        AddChild();
+    }
+    QMdiArea* area = FrameWindowOf(frame->HWindow)->Area;
+    QMdiSubWindow* active = area->activeSubWindow();
+    TestSeams::RouteMenuCommand(frame, CM_MDICASCADE);
+    Pump();
+    const QRect room = area->viewport()->rect();
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), GetParam());
+    EXPECT_EQ(stack.back(), active) << "the active child is in front";
+    EXPECT_EQ(area->activeSubWindow(), active);
+    EXPECT_EQ(stack.front()->pos(), room.topLeft());
+    for (int i = 0; i < stack.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QMdiSubWindow* sub = stack[i];
+        const QWidget* client = sub->widget();
+        EXPECT_GE(client->width() * 2, room.width());
+        EXPECT_GE(client->height() * 2, room.height());
+        EXPECT_TRUE(room.contains(sub->geometry()));
+        EXPECT_EQ(sub->size(), stack.front()->size());
+        if (i > 0 && sub->pos() != room.topLeft()) {
+            const int titleBar = client->y();
+            EXPECT_GT(titleBar, 10);
+            EXPECT_EQ(sub->pos(), stack[i - 1]->pos() + QPoint(titleBar, titleBar));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Children, CascadeTest, ::testing::Values(1, 3, 9));
 
 // A close asked by the user goes through CanClose.
 struct CloseCase {

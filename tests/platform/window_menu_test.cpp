@@ -4,12 +4,36 @@
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/menus.h"
+#include "platform/windows/window_registry.h"
 #include "resources/resource.h"
 #include "tests/platform/window_test_support.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QTest>
 
 namespace {
+
+// The title is the last one on the bar and ends where the bar's room ends: at its right edge, or
+// at the buttons a maximised child puts in its corner, which it does not touch.
+void ExpectAtTheRightEnd(QMenuBar* bar, QAction* title) {
+    const QRect place = bar->actionGeometry(title);
+    ASSERT_FALSE(place.isEmpty()) << "the title is not shown on the bar";
+    for (QAction* other : bar->actions()) {
+        if (other != title && !other->isSeparator()) {
+            EXPECT_LT(bar->actionGeometry(other).right(), place.left())
+                << other->text().toStdString();
+        }
+    }
+    int end = bar->width();
+    if (const QWidget* corner = bar->cornerWidget(Qt::TopRightCorner);
+        corner != nullptr && corner->isVisible()) {
+        EXPECT_FALSE(corner->geometry().intersects(place)) << "the corner covers the title";
+        end = corner->x();
+    }
+    EXPECT_LE(place.right(), end);
+    EXPECT_GE(place.right(), end - 12) << "the title is not at the right end";
+}
 
 struct ExpectedItem {
     const char* Text;
@@ -94,16 +118,13 @@ TEST_F(MenuTest, TheBarMatchesTheProgramsMenuWithHelpAtTheRight) {
     QMenuBar* bar = FrameWindowOf(frame)->menuBar();
     ASSERT_EQ(menu->Bar.data(), bar);
 
-    // Four popups on the bar itself, Help alone in its right-hand corner.
-    const QList<QAction*> left = bar->actions();
-    ASSERT_EQ(left.size(), 4);
-    ASSERT_NE(menu->RightBar, nullptr);
-    EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), menu->RightBar.data());
-    const QList<QAction*> right = menu->RightBar->actions();
-    ASSERT_EQ(right.size(), 1);
-
-    std::vector<QAction*> popups(left.begin(), left.end());
-    popups.push_back(right.front());
+    // Four popups, then a separator that sends Help to the right end of the same bar.
+    const QList<QAction*> actions = bar->actions();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_TRUE(actions[4]->isSeparator());
+    std::vector<QAction*> popups(actions.begin(), actions.begin() + 4);
+    popups.push_back(actions[5]);
+    ExpectAtTheRightEnd(bar, actions[5]);
     ASSERT_EQ(popups.size(), ProgramMenu.size());
     int checked = 0;
     for (std::size_t p = 0; p < popups.size(); ++p) {
@@ -162,5 +183,89 @@ TEST_F(MenuTest, GetMenuHasOnlyTheFramesMenu) {
     EXPECT_EQ(GetMenu(frame->ClientWnd->HWindow), nullptr);
     EXPECT_EQ(GetMenu(0), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// Help sits at the right end of the bar and opens by the mouse, by its mnemonic and by the arrow
+// keys across the bar, whether a child is maximised (its buttons then in the bar's corner) or not.
+enum class Reach { Mouse, AltH, RightFromTheFirst, LeftFromTheFirst };
+
+struct HelpCase {
+    const char* Name;
+    bool Maximised;
+    Reach How;
+};
+
+class HelpReachTest : public WindowTest, public ::testing::WithParamInterface<HelpCase> {
+protected:
+    static constexpr int HelpPopup = 2; // "\b&Help" of the probe menu
+
+    static void PressOnOpenMenu(Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr) << "no menu is open";
+            QTest::keyClick(popup, key);
+            Pump();
+        }
+    }
+};
+
+TEST_P(HelpReachTest, HelpOpensFromTheRightEndOfTheBar) {
+    const HelpCase& c = GetParam();
+    ASSERT_NE(MakeFrame(), nullptr);
+    AddChild();
+    TProbeChild* child = AddChild();
+    ASSERT_NE(child, nullptr);
+    const HWND frame = Frame->HWindow;
+    FrameWindow* window = FrameWindowOf(frame);
+    window->activateWindow();
+    Pump();
+    if (c.Maximised) {
+        TestSeams::MaximizeWindow(child->HWindow);
+        Pump();
+        ASSERT_TRUE(LookupWindow(child->HWindow)->Outer->isMaximized());
+    }
+    QMenuBar* bar = window->menuBar();
+    QMenu* help = GetMenu(frame)->Popups[HelpPopup];
+    ExpectAtTheRightEnd(bar, help->menuAction());
+
+    switch (c.How) {
+    case Reach::Mouse:
+        TestSeams::ClickMenuTitle(frame, HelpPopup);
+        break;
+    case Reach::AltH:
+        QTest::keyClick(window->focusWidget() != nullptr ? window->focusWidget() : window,
+                        Qt::Key_H, Qt::AltModifier);
+        break;
+    case Reach::RightFromTheFirst:
+        TestSeams::ClickMenuTitle(frame, 0);
+        Pump();
+        PressOnOpenMenu(Qt::Key_Right, HelpPopup);
+        break;
+    case Reach::LeftFromTheFirst:
+        TestSeams::ClickMenuTitle(frame, 0);
+        Pump();
+        PressOnOpenMenu(Qt::Key_Left, 1);
+        break;
+    }
+    Pump();
+    EXPECT_EQ(TestSeams::OpenMenuPopup(frame), HelpPopup);
+    EXPECT_TRUE(help->isVisible());
+    help->close();
+    Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HelpReachTest,
+    ::testing::Values(HelpCase{"Mouse", false, Reach::Mouse}, HelpCase{"AltH", false, Reach::AltH},
+                      HelpCase{"RightFromTheFirst", false, Reach::RightFromTheFirst},
+                      HelpCase{"LeftFromTheFirst", false, Reach::LeftFromTheFirst},
+                      HelpCase{"MaximisedMouse", true, Reach::Mouse},
+                      HelpCase{"MaximisedAltH", true, Reach::AltH},
+                      HelpCase{"MaximisedRightFromTheFirst", true, Reach::RightFromTheFirst},
+                      HelpCase{"MaximisedLeftFromTheFirst", true, Reach::LeftFromTheFirst}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

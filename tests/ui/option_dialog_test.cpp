@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -555,6 +556,36 @@ TEST_F(OptionDialogTest, AMoveThatWouldLeaveTheFiniteRangeChangesNothing) {
         Click(dialog, IDC_MOVELEFT); // the other way is still open
     });
     ExpectChild({100, 1.7e308 - 1e308 / 4.0, -1.7e308, 1e308, 0, 0});
+}
+
+// Every type and function name reads whole in its list, closed once chosen and in the open
+// list, on a screen of either pixel ratio (CTest runs this test at ratio 2 as well), and a list
+// grown for its names covers no other control.
+TEST_F(OptionDialogTest, EveryNameReadsWholeInItsList) {
+    RunOptions(
+        [](HWND dialog) {
+            TestSeams::SelectComboItem(dialog, IDC_TYPE, 2); // the Function list in use
+            const int controls[] = {IDC_MAXITER,       IDC_LEFTX,     IDC_TOPY,     IDC_YEXTENT,
+                                    IDC_MAGNIFICATION, IDOK,          IDCANCEL,     IDC_ZOOMIN,
+                                    IDC_ZOOMOUT,       IDC_MOVERIGHT, IDC_MOVELEFT, IDC_ITER100,
+                                    IDC_ITER900,       IDC_MOVEDOWN,  IDC_MOVEUP,   IDC_RESET,
+                                    IDC_FUNCTION,      IDC_TYPE};
+            for (int list : {IDC_TYPE, IDC_FUNCTION}) {
+                SCOPED_TRACE(list);
+                const TestSeams::ControlLook look = TestSeams::LookOfControl(dialog, list);
+                ASSERT_TRUE(look.Found);
+                EXPECT_EQ(look.CutClosed, std::vector<std::string>{});
+                EXPECT_EQ(look.CutOpen, std::vector<std::string>{});
+                for (int other : controls) {
+                    const RECT place = TestSeams::LookOfControl(dialog, other).Place;
+                    const bool overlaps =
+                        place.left < look.Place.right && look.Place.left < place.right &&
+                        place.top < look.Place.bottom && look.Place.top < place.bottom;
+                    EXPECT_TRUE(other == list || !overlaps) << "covers control " << other;
+                }
+            }
+        },
+        IDCANCEL);
 }
 
 } // namespace

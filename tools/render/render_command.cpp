@@ -94,7 +94,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
         bool written = false;
         if (output.Path == o.Output) {
             std::vector<uint8_t> png;
-            if (!EncodePicture(picture, png)) {
+            if (!EncodePicture(picture, png, how.Threads)) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));

@@ -1,0 +1,74 @@
+#pragma once
+
+// The blocks of one boundary subdivision handed out to threads. Large blocks are examined one
+// at a time and their quadrants handed out again; smaller ones are drawn whole by one thread.
+// Blocks are handed out in the sequential order, each knowing its place in it; their subtrees are
+// then worked on side by side.
+
+#include "draw_block_fast.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// A block's place in the sequential order: its quadrant digits from the root, two bits each,
+// the first in the top bits (0 top left, 1 bottom right, 2 bottom left, 3 top right).
+using OrderKey = uint64_t;
+
+struct BlockNode {
+    int16_t Left, Top, Right, Bottom;
+    OrderKey Key;
+    int Depth;
+
+    int64_t Area() const { return int64_t{Right - Left + 1} * int64_t{Bottom - Top + 1}; }
+};
+
+class BlockQueue {
+public:
+    // The whole client area as the first block.
+    BlockQueue(int16_t width, int16_t height);
+
+    // The next block to work on; false once every block is done or the work is abandoned.
+    bool Take(BlockNode& node);
+    // Whether the block is examined alone, its quadrants handed out again if it splits.
+    static bool IsShared(const BlockNode& node);
+    // The block's subtree is done.
+    void Done(const BlockNode& node);
+    // The block splits at (mx, my): its quadrants are to be done.
+    void Split(const BlockNode& node, int16_t mx, int16_t my);
+    // Every Take returns false from now on.
+    void Abandon();
+
+    // Waits until every block is done or the time has passed; true when done.
+    template <class Duration> bool WaitUntilDone(Duration timeout) {
+        std::unique_lock lock(Mutex);
+        return Changed.wait_for(lock, timeout, [this] { return Outstanding == 0; });
+    }
+    // The area of the blocks done, in pixels.
+    int64_t DoneArea() const { return Finished.load(std::memory_order_relaxed); }
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::vector<BlockNode> Pending; // a heap, first in order at the top; guarded by Mutex
+    int64_t Outstanding = 1;        // blocks pending or being worked on; guarded by Mutex
+    bool Abandoned = false;         // guarded by Mutex
+    std::atomic<int64_t> Finished{0};
+};
+
+// One thread's share: takes blocks until none is left. draw(node, whole) draws the block whole
+// when whole is true, else examines it, and returns what became of it.
+template <class Draw> void WorkOnBlocks(BlockQueue& queue, Draw draw) {
+    BlockNode node;
+    while (queue.Take(node)) {
+        const bool whole = !BlockQueue::IsShared(node);
+        const BlockOutcome outcome = draw(node, whole);
+        if (!whole && outcome.Split) {
+            queue.Split(node, outcome.MidX, outcome.MidY);
+        } else {
+            queue.Done(node);
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The colours of a rendering's pixels as far as they are known, shared between the threads
+// that compute them and the recursion that reads them. A colour is PointColor of its pixel, a
+// pure function of the pixel and the view, so whoever computes it first publishes the very
+// value any other thread would compute; a pixel is written at most with that one value.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class PointColorCache {
+public:
+    PointColorCache(int16_t width, int16_t height)
+        : Width(width), Height(height),
+          Colors(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0), Unknown) {}
+
+    // The colour of client pixel (x, y), or -1 while no thread has published it.
+    int32_t Find(int16_t x, int16_t y) const {
+        if (!Holds(x, y)) {
+            return -1;
+        }
+        const uint8_t c = std::atomic_ref(Slot(x, y)).load(std::memory_order_relaxed);
+        return c == Unknown ? -1 : c;
+    }
+
+    // colorIndex is PointColor of (x, y), 0 to 128.
+    void Publish(int16_t x, int16_t y, uint16_t colorIndex) {
+        if (Holds(x, y)) {
+            std::atomic_ref(Slot(x, y))
+                .store(static_cast<uint8_t>(colorIndex), std::memory_order_relaxed);
+        }
+    }
+
+private:
+    static constexpr uint8_t Unknown = 0xFF;
+
+    bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+    uint8_t& Slot(int16_t x, int16_t y) const {
+        return Colors[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
+
+    int16_t Width;
+    int16_t Height;
+    // Only ever accessed through atomic_ref once threads share it.
+    mutable std::vector<uint8_t> Colors;
+};

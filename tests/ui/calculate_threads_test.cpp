@@ -1,0 +1,212 @@
+// Calculate with point colours computed ahead on the other cores, against the plain recursion
+// on the program's thread: the same image in the stored bitmap and on the window, the same
+// looks for a key, the same stop at any of them; and nothing of the workers left afterwards.
+
+#include "engine/draw_block_plain.h"
+#include "engine/index_image.h"
+#include "engine/point_colors_ahead.h"
+#include "resources/resource.h"
+#include "tests/engine/draw_block_test_support.h"
+#include "tests/ui/child_driver.h"
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <malloc.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Every formula type, accuracy 1, 3 and 5 and all points, odd client sizes and a client one
+// pixel high.
+// clang-format off
+const View Views[] = {
+    {"mandel-accuracy1", 161, 121, {.MaxIterations = 100, .LeftX = -2.1, .TopY = 1.25,
+                                    .YExtent = 2.5, .Accuracy = 1}},
+    {"boundary-accuracy3", 193, 109, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
+                                      .YExtent = 0.005, .Accuracy = 3}},
+    {"accuracy5", 131, 97, {.MaxIterations = 400, .LeftX = -0.75, .TopY = 0.3, .YExtent = 0.6,
+                            .Accuracy = 5}},
+    {"all-points", 97, 81, {.MaxIterations = 300, .LeftX = -1.5, .TopY = 0.2, .YExtent = 0.4,
+                            .Accuracy = 1, .CalcAllPoints = 1}},
+    {"mandel4", 121, 91, {.MaxIterations = 150, .LeftX = -1.4, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 2, .FractalType = 1}},
+    {"mandelfn-sin", 101, 75, {.MaxIterations = 64, .LeftX = -4.0, .TopY = 3.0, .YExtent = 6.0,
+                               .Accuracy = 3, .FractalType = 2}},
+    {"mandellambda", 121, 81, {.MaxIterations = 200, .LeftX = -1.0, .TopY = 2.0, .YExtent = 4.0,
+                               .Accuracy = 3, .FractalType = 3}},
+    {"madelfn+exp-cos", 91, 71, {.MaxIterations = 80, .LeftX = -3.0, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 2, .FractalType = 4}},
+    {"manfn+zsqrd-log", 91, 71, {.MaxIterations = 80, .LeftX = -2.5, .TopY = 2.0, .YExtent = 4.0,
+                                 .Accuracy = 2, .FunctionIndex = 9, .FractalType = 5}},
+    {"manowar", 121, 91, {.MaxIterations = 250, .LeftX = -1.8, .TopY = 1.2, .YExtent = 2.4,
+                          .Accuracy = 5, .FractalType = 6}},
+    {"one-pixel-high", 151, 1, {.MaxIterations = 100, .LeftX = -2.0, .TopY = 0.0, .YExtent = 0.05,
+                                .Accuracy = 1}},
+};
+// clang-format on
+
+// The look for a key at which one is waiting: never, at the start, and part way.
+const int64_t KeyAtPoll[] = {0, 1, 2, 7, 60};
+
+// The plain recursion into an image of palette indices, a key waiting from poll StopAtPoll on.
+class StoppingImageSink : public IndexImageSink {
+public:
+    StoppingImageSink(IndexImage& image, int64_t stopAtPoll)
+        : IndexImageSink(image), StopAtPoll(stopAtPoll) {}
+    bool PollStop() {
+        IndexImageSink::PollStop();
+        return StopAtPoll != 0 && Stats.Polls >= StopAtPoll;
+    }
+
+private:
+    int64_t StopAtPoll;
+};
+
+// The threads of this process now.
+int ProcessThreads() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+class CalculateThreadsTest : public ChildDriverTest {
+protected:
+    void TearDown() override {
+        TestSeams::SetPeekHook({});
+        ChildDriverTest::TearDown();
+    }
+
+    void SetView(const View& v) {
+        SetClientSize(Child, v.Width, v.Height);
+        Child->FractalType = v.Params.FractalType;
+        Child->FunctionIndex = v.Params.FunctionIndex;
+        Child->LeftX = v.Params.LeftX;
+        Child->TopY = v.Params.TopY;
+        Child->YExtent = v.Params.YExtent;
+        Child->MaxIterations = v.Params.MaxIterations;
+        Child->Accuracy = v.Params.Accuracy;
+        Child->CalcAllPoints = v.Params.CalcAllPoints;
+    }
+
+    // Calculate, with a key posted at the keyAtPoll-th look for one (0: none); counts the looks.
+    void Calculate(int64_t keyAtPoll) {
+        Polls = 0;
+        WorkersDuring = 0;
+        const HWND window = Child->HWindow;
+        TestSeams::SetPeekHook([this, keyAtPoll, window] {
+            if (++Polls == keyAtPoll) {
+                TestSeams::PostKeyMessage(window, WM_KEYDOWN, 'A');
+            }
+            WorkersDuring = std::max(WorkersDuring, PointColorsAhead::LiveWorkers());
+        });
+        TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
+        TestSeams::SetPeekHook({});
+    }
+
+    // The stored image and the window as palette indices; 255 where a pixel holds none.
+    static std::vector<uint8_t> Indices(const std::vector<COLORREF>& values) {
+        std::vector<uint8_t> indices;
+        for (COLORREF value : values) {
+            indices.push_back(value >> 24 == 1 ? static_cast<uint8_t>(value & 0xFF) : 255);
+        }
+        return indices;
+    }
+    std::vector<COLORREF> StoredImage() const {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < Child->ImageHeight; ++y) {
+            for (int x = 0; x < Child->ImageWidth; ++x) {
+                pixels.push_back(TestSeams::BitmapDeviceValue(Child->ImageBitmap, x, y));
+            }
+        }
+        return pixels;
+    }
+
+    int64_t Polls = 0;
+    int WorkersDuring = 0;
+};
+
+class CalculateThreadsViews : public CalculateThreadsTest,
+                              public testing::WithParamInterface<std::tuple<View, int64_t>> {};
+
+TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTheKey) {
+    const auto& [view, keyAtPoll] = GetParam();
+    SetView(view);
+    Calculate(keyAtPoll);
+    ASSERT_EQ(Child->ImageWidth, view.Width);
+    ASSERT_EQ(Child->ImageHeight, view.Height);
+    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+
+    IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
+    RenderContext context = ContextFor(view);
+    StoppingImageSink sink(expected, keyAtPoll);
+    DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),
+                   static_cast<int16_t>(view.Height - 1));
+
+    EXPECT_EQ(Polls, sink.Stats.Polls) << "the looks for a key differ";
+    EXPECT_EQ(Child->StopRequested, context.StopRequested);
+    EXPECT_TRUE(Indices(StoredImage()) == expected.Pixels) << "the stored image differs";
+    EXPECT_TRUE(Indices(Surface(Child)) == expected.Pixels) << "the window differs";
+    ProcessPending();
+}
+
+std::string CaseName(const View& v, int64_t keyAtPoll) {
+    std::string name = std::string(v.Name) + "_key" + std::to_string(keyAtPoll);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CalculateThreadsViews,
+                         testing::Combine(testing::ValuesIn(Views), testing::ValuesIn(KeyAtPoll)),
+                         [](const auto& info) {
+                             return CaseName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+// Many renderings in a row, some stopped by a key: no thread, window object or memory is
+// left of any of them.
+TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehind) {
+    SetView(Views[1]);
+    const auto run = [this](int i) {
+        Calculate(i % 3 == 0 ? 5 : 0);
+        ProcessPending();
+    };
+    // The first renderings make what the platform keeps for good (fonts, caches).
+    for (int i = 0; i < 10; ++i) {
+        run(i);
+    }
+    const int threads = ProcessThreads();
+    const TestSeams::LiveObjects objects = TestSeams::CountLiveObjects();
+    const size_t memory = mallinfo2().uordblks;
+    int workersSeen = 0;
+    for (int i = 0; i < 200; ++i) {
+        run(i);
+        workersSeen = std::max(workersSeen, WorkersDuring);
+        ASSERT_EQ(PointColorsAhead::LiveWorkers(), 0) << "after rendering " << i;
+    }
+    EXPECT_EQ(workersSeen > 0, PointColorsAhead::WorkersBesideTheCaller() > 0)
+        << "the renderings ran without workers";
+    EXPECT_EQ(ProcessThreads(), threads);
+    const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
+    EXPECT_EQ(after.Windows, objects.Windows);
+    EXPECT_EQ(after.DeviceContexts, objects.DeviceContexts);
+    EXPECT_EQ(after.Bitmaps, objects.Bitmaps);
+    EXPECT_EQ(after.Brushes, objects.Brushes);
+    EXPECT_EQ(after.Palettes, objects.Palettes);
+    EXPECT_EQ(after.LocalBlocks, objects.LocalBlocks);
+    // One rendering's colours alone are a byte per pixel: kept 200 times over, they would show
+    // far above what the platform's queues and caches may vary by.
+    const size_t oneCache = size_t(Views[1].Width) * size_t(Views[1].Height);
+    const size_t now = mallinfo2().uordblks;
+    EXPECT_LT(now > memory ? now - memory : 0, 8 * oneCache) << "memory grew by " << now - memory;
+}
+
+} // namespace
