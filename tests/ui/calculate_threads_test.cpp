@@ -10,10 +10,12 @@
 #include "tests/ui/child_driver.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -73,6 +75,15 @@ int ProcessThreads() {
         ++count;
     }
     return count;
+}
+
+// The threads of this process once no more than expected are left, or after two seconds: a
+// joined thread can stay listed for a moment while the kernel finishes its exit.
+int ProcessThreadsSettledTo(int expected) {
+    for (int i = 0; i < 200 && ProcessThreads() > expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ProcessThreads();
 }
 
 class CalculateThreadsTest : public ChildDriverTest {
@@ -194,7 +205,7 @@ TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehi
     }
     EXPECT_EQ(workersSeen > 0, PointColorsAhead::WorkersBesideTheCaller() > 0)
         << "the renderings ran without workers";
-    EXPECT_EQ(ProcessThreads(), threads);
+    EXPECT_EQ(ProcessThreadsSettledTo(threads), threads);
     const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
     EXPECT_EQ(after.Windows, objects.Windows);
     EXPECT_EQ(after.DeviceContexts, objects.DeviceContexts);
