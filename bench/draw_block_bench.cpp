@@ -25,18 +25,21 @@ std::atomic<int64_t> Allocations{0};
 
 } // namespace
 
-// Counts every allocation, so that a rendering shows how many it makes.
-void* operator new(std::size_t size) {
+// Counts every allocation, so that a rendering shows how many it makes. None of these is ever
+// inlined: where GCC sees std::malloc's pointer reach operator delete, or operator new's reach
+// std::free, it reports a mismatched pair (as a RelWithDebInfo build does), though the pair is
+// the one defined here.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     Allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 

@@ -15,6 +15,12 @@ ChildFrame::ChildFrame(HWND window) : Window(window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+// QMdiSubWindow's destructor still reports a last change of state, when this is no longer a
+// ChildFrame for the icons' handler to read; the area places the icons again once it has gone.
+ChildFrame::~ChildFrame() {
+    QObject::disconnect(IconFollower);
+}
+
 void ChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     RequestClose(Window);

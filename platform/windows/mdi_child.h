@@ -12,9 +12,12 @@
 class ChildFrame : public QMdiSubWindow {
 public:
     explicit ChildFrame(HWND window);
+    ~ChildFrame() override;
 
     const HWND Window;
     int IconSlot = -1; // while minimised: its place in the row of icons
+    // The icons' handler of its changes of state (FollowIconOf).
+    QMetaObject::Connection IconFollower;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -63,16 +63,17 @@ bool AnyMaximised(QMdiArea* area) {
 
 void FollowIconOf(QMdiArea* area, ChildFrame* child) {
     // Connected after the area's own handler, so this comes after Qt has tiled the icons anew.
-    QObject::connect(child, &QMdiSubWindow::windowStateChanged, area,
-                     [area, child](Qt::WindowStates before, Qt::WindowStates now) {
-                         const bool minimised = (now & Qt::WindowMinimized) != 0;
-                         if (minimised && (before & Qt::WindowMinimized) == 0) {
-                             TakeFreeSlot(area, child);
-                         } else if (!minimised) {
-                             child->IconSlot = -1;
-                         }
-                         PlaceIcons(area);
-                     });
+    child->IconFollower =
+        QObject::connect(child, &QMdiSubWindow::windowStateChanged, area,
+                         [area, child](Qt::WindowStates before, Qt::WindowStates now) {
+                             const bool minimised = (now & Qt::WindowMinimized) != 0;
+                             if (minimised && (before & Qt::WindowMinimized) == 0) {
+                                 TakeFreeSlot(area, child);
+                             } else if (!minimised) {
+                                 child->IconSlot = -1;
+                             }
+                             PlaceIcons(area);
+                         });
 }
 
 void PlaceIcons(QMdiArea* area) {

@@ -1,5 +1,6 @@
 #include "engine/iterate.h"
 #include "engine/point_backend.h"
+#include "tests/engine/rounding_sensitive_points.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,15 +21,20 @@ int32_t CountOf(int type, double x, double y, int32_t maxIterations) {
     return Iterate(formula, x, y);
 }
 
-// A grid over the interesting part of the plane, points whose |z|^2 lands exactly on 4 (where
-// the strict and the non-strict escape tests part), and values that overflow or are not numbers
-// at all.
+// A grid over the interesting part of the plane, the points where rounding changes a count,
+// points whose |z|^2 lands exactly on 4 (where the strict and the non-strict escape tests part),
+// and values that overflow or are not numbers at all.
 void PlanePoints(std::vector<double>& xs, std::vector<double>& ys) {
     for (int i = 0; i < 41; ++i) {
         for (int j = 0; j < 31; ++j) {
             xs.push_back(-2.5 + i * 0.1);
             ys.push_back(-1.5 + j * 0.1);
         }
+    }
+    for (const auto& pixel : RoundingSensitivePixels) {
+        const PlanePoint p = RoundingSensitivePoint(pixel);
+        xs.push_back(p.X);
+        ys.push_back(p.Y);
     }
     const double special[][2] = {{0, 0},
                                  {-2, 0},

@@ -73,6 +73,46 @@ size_t AfterLastPoll(const std::vector<SinkCall>& calls) {
     return end;
 }
 
+// Index just past the k-th poll.
+size_t AfterPoll(const std::vector<SinkCall>& calls, int64_t k) {
+    int64_t polls = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].What == SinkCall::Poll && ++polls == k) {
+            return i + 1;
+        }
+    }
+    return calls.size();
+}
+
+// How many pairs of edge samples a block takes until one differs from its centre, counted from
+// the sampling rule itself rather than from a renderer: the top edge from the left paired with
+// the bottom from the right, then the left edge from the bottom paired with the right from the
+// top, at multiples of the step. Zero when every sample matches.
+int64_t PairsUntilADifference(const RenderContext& context, int16_t l, int16_t t, int16_t r,
+                              int16_t b) {
+    const uint16_t centre = PointColor(context.Point, BlockMiddle(l, r), BlockMiddle(t, b));
+    auto differs = [&](int32_t x, int32_t y) {
+        return PointColor(context.Point, static_cast<int16_t>(x), static_cast<int16_t>(y)) !=
+               centre;
+    };
+    int64_t pairs = 0;
+    const int32_t hs = std::max(1, (r - l) / context.EdgeDivisor);
+    for (int32_t i = 0; i <= r - l; i += hs) {
+        ++pairs;
+        if (differs(l + i, t) || differs(r - i, b)) {
+            return pairs;
+        }
+    }
+    const int32_t vs = std::max(1, (b - t) / context.EdgeDivisor);
+    for (int32_t i = 0; i <= b - t; i += vs) {
+        ++pairs;
+        if (differs(l, b - i) || differs(r, t + i)) {
+            return pairs;
+        }
+    }
+    return 0;
+}
+
 RenderContext BoundaryContext(int16_t height, int32_t maxIterations = 2000) {
     const FractalParams view{.MaxIterations = maxIterations,
                              .LeftX = -0.7463,
@@ -167,13 +207,9 @@ TEST_P(DrawBlockSplit, FillsWithTheCentreColourThenDrawsTheQuadrantsInOrder) {
     const int16_t mx = static_cast<int16_t>(r / 2);
     const int16_t my = static_cast<int16_t>(b / 2);
 
-    std::vector<SinkCall> expected = PlainCalls(reference, 0, 0, r, b);
-    size_t sampled = 0;
-    while (sampled < expected.size() && expected[sampled].What == SinkCall::Poll) {
-        ++sampled;
-    }
-    ASSERT_GT(expected.size(), sampled + 1) << "the block is uniform: nothing to split";
-    expected.resize(sampled);
+    const int64_t sampled = PairsUntilADifference(reference, 0, 0, r, b);
+    ASSERT_GT(sampled, 0) << "the block is uniform: nothing to split";
+    std::vector<SinkCall> expected(static_cast<size_t>(sampled), SinkCall{SinkCall::Poll});
     expected.push_back({SinkCall::Fill, 0, 0, r, b, PointColor(reference.Point, mx, my)});
     for (const auto& q :
          {std::array<int16_t, 4>{0, 0, mx, my}, {mx, my, r, b}, {0, my, mx, b}, {mx, 0, r, my}}) {
@@ -326,15 +362,34 @@ TEST_P(DrawBlockRenderer, StopAtEveryPollEndsAsTheRecursionLeavesIt) {
         RenderContext context = reference;
         RecordingSink sink(k);
         Draw(context, sink, 0, 0, 55, 39);
-        ASSERT_EQ(sink.Calls, PlainCalls(reference, 0, 0, 55, 39, k)) << "stop at poll " << k;
+        if (!GetParam().Plain) {
+            ASSERT_EQ(sink.Calls, PlainCalls(reference, 0, 0, 55, 39, k)) << "stop at poll " << k;
+        }
         ASSERT_EQ(sink.Polls, k);
         ASSERT_EQ(context.StopRequested, 1);
 
+        // Up to the key, the rendering is the one that no key stops.
         const size_t tail = AfterLastPoll(sink.Calls);
+        const size_t fullTail = AfterPoll(full.Calls, k);
+        ASSERT_TRUE(
+            std::equal(sink.Calls.begin(), sink.Calls.begin() + static_cast<ptrdiff_t>(tail),
+                       full.Calls.begin(), full.Calls.begin() + static_cast<ptrdiff_t>(fullTail)))
+            << "the calls before the key differ, poll " << k;
         ASSERT_LT(tail, sink.Calls.size()) << "nothing drawn after the stop at poll " << k;
         const SinkCall& first = sink.Calls[tail];
         if (first.What == SinkCall::Fill) {
             EXPECT_EQ(sink.Calls.size(), tail + 1) << "more than the provisional fill, poll " << k;
+            // The block being sampled is one that would be split, in its centre's colour, as the
+            // rendering without the key fills it too.
+            EXPECT_TRUE(first.Right - first.Left > 10 && first.Bottom - first.Top > 10)
+                << "a narrow block filled after the stop at poll " << k << ": " << first;
+            EXPECT_EQ(first.Color, PointColor(reference.Point, BlockMiddle(first.Left, first.Right),
+                                              BlockMiddle(first.Top, first.Bottom)))
+                << "poll " << k;
+            EXPECT_NE(std::find(full.Calls.begin() + static_cast<ptrdiff_t>(fullTail),
+                                full.Calls.end(), first),
+                      full.Calls.end())
+                << "a fill the rendering without the key does not make, poll " << k;
             ++provisional;
             continue;
         }
@@ -356,7 +411,9 @@ TEST_P(DrawBlockRenderer, DrawsNothingVisibleForAnEmptyClient) {
         RenderContext context = BoundaryContext(21);
         RecordingSink sink;
         Draw(context, sink, 0, 0, r, b);
-        EXPECT_EQ(sink.Calls, PlainCalls(BoundaryContext(21), 0, 0, r, b));
+        if (!GetParam().Plain) {
+            EXPECT_EQ(sink.Calls, PlainCalls(BoundaryContext(21), 0, 0, r, b));
+        }
         for (const SinkCall& c : sink.Calls) {
             EXPECT_NE(c.What, SinkCall::Plot);
             if (c.What == SinkCall::Fill) {

@@ -69,6 +69,7 @@ const std::vector<Fill>& Fills() {
          {{0, 255, 255, 255},
           {1, 252, 251, 250},
           {2, 249, 248, 246},
+          {10, 227, 222, 211}, // accumulators in double would give 226 and 223
           {57, 95, 72, 4},
           {58, 92, 69, 0},   // the single step that lands on byte 0
           {59, 89, 66, 252}, // below zero the byte wraps to the top
@@ -76,6 +77,7 @@ const std::vector<Fill>& Fills() {
           {64, 75, 50, 230},   // the first run's colour after 64 steps
           {65, 250, 251, 252}, // the second run restarts the accumulators
           {66, 246, 248, 250},
+          {69, 233, 238, 243}, // and 239 and 244 here
           {121, 4, 72, 129},
           {122, 0, 69, 127},
           {123, 252, 66, 125},

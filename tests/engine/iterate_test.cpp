@@ -1,10 +1,12 @@
 #include "engine/complex_function.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
+#include "tests/engine/rounding_sensitive_points.h"
 
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string_view>
@@ -170,12 +172,11 @@ int32_t ReferenceCount(int type, double x, double y, int32_t maxIterations) {
 }
 
 // Rounding rarely changes a count, so besides a coarse grid of the default view (300 pixels
-// high) the check takes pixels where a regrouped sum or a differently formed square does change
-// it: (a + b)(a - b) for a^2 - b^2 under mandel and mandel4, x + (pa + t) under manowar.
+// high) the check takes the pixels where it does.
 TEST(IterateSharedSquares, AgreeWithTheComplexProductOverTheDefaultView) {
     const double ppu = PixelsPerUnitFor(300, 2.5);
-    std::vector<std::pair<int16_t, int16_t>> pixels = {
-        {186, 84}, {137, 119}, {137, 181}, {158, 133}, {158, 167}, {230, 223}, {231, 150}};
+    std::vector<std::pair<int16_t, int16_t>> pixels(std::begin(RoundingSensitivePixels),
+                                                    std::end(RoundingSensitivePixels));
     for (int16_t py = 0; py <= 300; py += 6) {
         for (int16_t px = 0; px <= 400; px += 6) {
             pixels.emplace_back(px, py);

@@ -241,12 +241,21 @@ TEST_P(HeldInputTest, TakesEffectAfterTheHandlerReturns) {
     GetClientRect(Child->HWindow, &before);
     RECT during{};
     std::size_t heardDuring = 0;
+    bool arrived = false;
+    bool arrivedDuring = false;
+    // Goes with this test's locals, and the input with it if it has not arrived by then.
+    QObject arrival;
     RunWork([&](TProbeChild& child) {
-        QTimer::singleShot(0, Presenter(), [&] { c.Arrive(*this, child); });
+        QTimer::singleShot(0, &arrival, [&] {
+            arrived = true;
+            c.Arrive(*this, child);
+        });
         PeekForKeys(150);
+        arrivedDuring = arrived;
         heardDuring = LogOf(c.Message).size();
         GetClientRect(child.HWindow, &during);
     });
+    ASSERT_TRUE(arrivedDuring) << "the input came only after the handler returned";
     EXPECT_EQ(heardDuring, 0u) << "the message came while the handler worked";
     EXPECT_EQ(during.right, before.right) << "the client size changed under the handler";
     Pump();

@@ -194,29 +194,56 @@ TEST_F(CalculateTest, OnANewChildRendersTheStartViewIntoTheStoredImageAndTheWind
     ExpectImageOf(Child, RequestFor(*Child));
 }
 
+// Whatever covers the image on the window, a fill of another colour or palette indices of its
+// own, a repaint restores every pixel from the stored image, the right column and the bottom
+// row too.
 TEST_F(CalculateTest, ARepaintRestoresEveryPixelOfTheImage) {
     Command(CM_CALCULATE);
+    ASSERT_NE(Child->MemoryDC, nullptr);
+    ASSERT_EQ(Child->ImageWidth, Width);
+    ASSERT_EQ(Child->ImageHeight, Height);
     const std::vector<COLORREF> image = Surface(Child);
-    HDC dc = GetDC(Child->HWindow);
-    RECT all;
-    SetRect(&all, 0, 0, Width, Height);
-    HBRUSH other = CreateSolidBrush(RGB(1, 2, 3));
-    FillRect(dc, &all, other);
-    DeleteObject(other);
-    ReleaseDC(Child->HWindow, dc);
-    ASSERT_NE(Surface(Child), image);
+    struct Overdraw {
+        const char* Name;
+        void (*Draw)(HDC dc);
+    };
+    const Overdraw overdraws[] = {
+        {"a fill",
+         [](HDC dc) {
+             RECT all;
+             SetRect(&all, 0, 0, Width, Height);
+             HBRUSH other = CreateSolidBrush(RGB(1, 2, 3));
+             FillRect(dc, &all, other);
+             DeleteObject(other);
+         }},
+        {"palette indices",
+         [](HDC dc) {
+             for (int y = 0; y < Height; ++y) {
+                 for (int x = 0; x < Width; ++x) {
+                     SetPixel(dc, x, y, PALETTEINDEX(static_cast<WORD>((x * 7 + y * 3) % 129)));
+                 }
+             }
+         }},
+    };
+    for (const Overdraw& overdraw : overdraws) {
+        SCOPED_TRACE(overdraw.Name);
+        HDC dc = GetDC(Child->HWindow);
+        overdraw.Draw(dc);
+        ReleaseDC(Child->HWindow, dc);
+        ASSERT_NE(Surface(Child), image);
 
-    Repaint(Child);
-    const std::vector<COLORREF> repainted = Surface(Child);
-    EXPECT_TRUE(repainted == image);
-    EXPECT_EQ(repainted.back(), image.back()) << "the bottom right pixel";
-    for (int y = 0; y < Height; ++y) {
-        EXPECT_EQ(repainted[y * Width + Width - 1], image[y * Width + Width - 1])
-            << "right column, row " << y;
-    }
-    for (int x = 0; x < Width; ++x) {
-        EXPECT_EQ(repainted[(Height - 1) * Width + x], image[(Height - 1) * Width + x])
-            << "bottom row, column " << x;
+        Repaint(Child);
+        const std::vector<COLORREF> repainted = Surface(Child);
+        EXPECT_TRUE(repainted == image);
+        EXPECT_EQ(repainted.back(), image.back()) << "the bottom right pixel";
+        for (int y = 0; y < Height; ++y) {
+            EXPECT_EQ(repainted[y * Width + Width - 1], image[y * Width + Width - 1])
+                << "right column, row " << y;
+        }
+        for (int x = 0; x < Width; ++x) {
+            EXPECT_EQ(repainted[(Height - 1) * Width + x], image[(Height - 1) * Width + x])
+                << "bottom row, column " << x;
+        }
     }
 }
 
@@ -274,7 +301,9 @@ TEST_F(CalculateTest, APendingSelectionBecomesTheViewAndItsBoxIsRemoved) {
 }
 
 // The Options dialog changes the view after a selection is drawn; the selection still wins
-// at the next Calculate, while the dialog's iteration limit and formula stay.
+// at the next Calculate, while the dialog's iteration limit and formula stay. The dialog left
+// its own view in the last-used settings: the rendering puts the one it renders there, and a
+// child made afterwards starts from it.
 TEST_F(CalculateTest, APendingSelectionReplacesAViewSetInTheOptionsDialog) {
     Drag(40, 30, 120, 90);
     const double left = Child->LeftX;
@@ -307,6 +336,20 @@ TEST_F(CalculateTest, APendingSelectionReplacesAViewSetInTheOptionsDialog) {
     EXPECT_EQ(Child->MaxIterations, 250);
     EXPECT_EQ(Child->FractalType, 1);
     ExpectImageOf(Child, RequestFor(*Child));
+    EXPECT_EQ(DefaultParams.LeftX, left);
+    EXPECT_EQ(DefaultParams.TopY, top);
+    EXPECT_EQ(DefaultParams.YExtent, extent);
+
+    TMyMDIChild* next = CreateChild();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->LeftX, left);
+    EXPECT_EQ(next->TopY, top);
+    EXPECT_EQ(next->YExtent, extent);
+    EXPECT_EQ(next->Magnification, 1 / extent);
+    EXPECT_EQ(next->ImageView.LeftX, left);
+    EXPECT_EQ(next->ImageView.TopY, top);
+    EXPECT_EQ(next->ImageView.YExtent, extent);
+    EXPECT_EQ(next->MaxIterations, 250);
 }
 
 TEST_F(CalculateTest, WithoutABitmapItSaysSoOnceAndLeavesNoImage) {
@@ -439,8 +482,6 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
     EXPECT_TRUE(Surface(Child) == partial) << "the partial image does not repaint";
 }
 
-// A boundary view, where the edge sampling changes the image: all points differ from level 1,
-// and so do most levels from the one before.
 // The box goes while the button is still down: the mouse must not stay captured by a drag
 // that has nothing left to end, or another window would never hear its own press.
 TEST_F(CalculateTest, ACalculateDuringADragLetsTheMouseGo) {
@@ -466,6 +507,10 @@ TEST_F(CalculateTest, ACalculateDuringADragLetsTheMouseGo) {
     Release(280, 230, other);
 }
 
+// A boundary view, where the edge sampling changes the image: sampling every point gives
+// another image than level 1, and levels 2, 3 and 5 each another than the level before (level
+// 4 draws what 3 does at this size). So an accuracy that never reached the rendering would show
+// even where the batch renderer lost it too.
 TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     Child->LeftX = -0.7463;
     Child->TopY = 0.1102;
@@ -474,28 +519,41 @@ TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
     struct Case {
         UINT Command;
         int16_t EdgeDivisor;
+        int DiffersFrom; // the case whose image this one's differs from, or -1
     };
-    for (const Case& c : {Case{CM_ACCURACY1, 2}, Case{CM_CALCALLPOINTS, 2}, Case{CM_ACCURACY2, 4},
-                          Case{CM_ACCURACY3, 8}, Case{CM_ACCURACY4, 16}, Case{CM_ACCURACY5, 32}}) {
+    const Case cases[] = {{CM_ACCURACY1, 2, -1}, {CM_CALCALLPOINTS, 2, 0}, {CM_ACCURACY2, 4, 0},
+                          {CM_ACCURACY3, 8, 2},  {CM_ACCURACY4, 16, -1},   {CM_ACCURACY5, 32, 4}};
+    std::vector<std::vector<COLORREF>> images;
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "command " << c.Command);
         Command(c.Command);
         Command(CM_CALCULATE);
         EXPECT_EQ(Child->EdgeDivisor, c.EdgeDivisor);
         ExpectImageOf(Child, RequestFor(*Child));
+        images.push_back(StoredImage(Child));
+        if (c.DiffersFrom >= 0) {
+            EXPECT_FALSE(images.back() == images[c.DiffersFrom])
+                << "the same image as command " << cases[c.DiffersFrom].Command;
+        }
     }
 }
 
-TEST_F(CalculateTest, AChildWithoutAPaletteStillRenders) {
-    TestSeams::SetLocalAllocFailure(true);
-    TMyMDIChild* bare = CreateChild();
-    TestSeams::SetLocalAllocFailure(false);
-    ASSERT_NE(bare, nullptr);
-    ASSERT_EQ(bare->PaletteHandle, nullptr);
-    SetClientSize(bare, 90, 70);
-
-    Command(CM_CALCULATE);
-    EXPECT_EQ(bare->Title, "Mag: 0.4");
-    ExpectImageOf(bare, RequestFor(*bare));
+// The formula types that apply a complex function render with the child's own function, not
+// with one an earlier rendering left behind.
+TEST_F(CalculateTest, TheFunctionTypesRenderWithTheChildsFunction) {
+    struct Case {
+        int16_t FractalType;
+        int16_t FunctionIndex;
+    };
+    for (const Case& c : {Case{2, 11}, Case{4, 10}, Case{5, 3}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.FractalType << ", function " << c.FunctionIndex);
+        Child->FractalType = c.FractalType;
+        Child->FunctionIndex = c.FunctionIndex;
+        Command(CM_CALCULATE);
+        EXPECT_EQ(CurrentFunction, FunctionTable[c.FunctionIndex]);
+        ExpectImageOf(Child, RequestFor(*Child));
+    }
 }
 
 TEST_F(CalculateTest, AHundredCalculatesLeaveNoStopDialogsBehind) {

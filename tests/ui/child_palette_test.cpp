@@ -237,20 +237,6 @@ TEST_F(ChildPaletteTest, CycleTwiceStartsOneTimerAndStopCycleEndsIt) {
     EXPECT_EQ(Timers(), before);
 }
 
-TEST_F(ChildPaletteTest, ATimerThatCannotBeMadeLeavesCyclingOffUntilTheNextCycle) {
-    TMyMDIChild* child = Children().at(0);
-    const int before = Timers();
-    TestSeams::SetTimerFailure(true);
-    Command(CM_CYCLE);
-    TestSeams::SetTimerFailure(false);
-    EXPECT_EQ(child->CycleTimer, 0);
-    EXPECT_EQ(Timers(), before);
-    EXPECT_TRUE(MessageBoxes.empty());
-    Command(CM_CYCLE);
-    EXPECT_NE(child->CycleTimer, 0);
-    EXPECT_EQ(Timers(), before + 1);
-}
-
 TEST_F(ChildPaletteTest, DeactivationStopsCyclingAndReactivationLeavesItStopped) {
     TMyMDIChild* first = Children().at(0);
     const int before = Timers();
@@ -309,37 +295,6 @@ TEST_F(ChildPaletteTest, ClosingAChildReleasesWhatItOwns) {
     EXPECT_EQ(after.Palettes, before.Palettes);
     EXPECT_EQ(after.Timers, before.Timers);
     EXPECT_EQ(after.LocalBlocks, before.LocalBlocks);
-}
-
-// A child whose palette block could not be had opens without a palette, and every palette
-// step then leaves it alone.
-TEST_F(ChildPaletteTest, AChildWithoutAPaletteIgnoresThePaletteCommands) {
-    const int palettesBefore = TestSeams::CountLiveObjects().Palettes;
-    const int timersBefore = Timers();
-    TestSeams::SetLocalAllocFailure(true);
-    TMyMDIChild* child = CreateChild();
-    TestSeams::SetLocalAllocFailure(false);
-    ASSERT_NE(child, nullptr);
-    EXPECT_TRUE(IsWindow(child->HWindow));
-    EXPECT_EQ(child->PaletteBlock, nullptr);
-    EXPECT_EQ(child->PaletteHandle, nullptr);
-    EXPECT_EQ(TestSeams::CountLiveObjects().Palettes, palettesBefore);
-    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY1});
-
-    for (UINT command : {CM_RED, CM_BLUE, CM_REDBLUE, CM_STRIPES, CM_CYCLE, CM_STOPCYCLE}) {
-        SCOPED_TRACE(command);
-        Command(command);
-        EXPECT_EQ(child->CycleTimer, 0);
-        EXPECT_EQ(Timers(), timersBefore);
-    }
-    Tick(child);
-    Activate(Children().at(0));
-    Activate(child);
-    Command(CM_ACCURACY2);
-    EXPECT_EQ(child->Accuracy, 2);
-    EXPECT_TRUE(MessageBoxes.empty());
-    EXPECT_EQ(Colours(EntriesOf(Children().at(0))), Colours(Gradient()));
-    EXPECT_TRUE(Close(child));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // A child's window: repainting, the selection box it draws, and its cursors.
 
-#include "resources/resource.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/selection_box.h"
 
@@ -154,19 +153,6 @@ TEST_F(ChildWindowTest, RepaintBeforeAnyImageLeavesTheBackgroundAndTheSelection)
     const std::set<Pixel> outline = OutlineOf(*Child->SelectionBox);
     Repaint();
     EXPECT_EQ(Changed(background, Surface()), outline);
-}
-
-TEST_F(ChildWindowTest, RepaintAfterCalculateRestoresTheWholeImage) {
-    Command(CM_CALCULATE);
-    ASSERT_NE(Child->MemoryDC, nullptr);
-    ASSERT_EQ(Child->ImageWidth, Width);
-    ASSERT_EQ(Child->ImageHeight, Height);
-    const std::vector<COLORREF> image = Surface();
-    DrawPattern();
-    ASSERT_FALSE(Changed(image, Surface()).empty());
-    Repaint();
-    EXPECT_TRUE(Changed(image, Surface()).empty());
-    EXPECT_EQ(TestSeams::SurfaceDeviceValue(Child->HWindow, Width - 1, Height - 1), image.back());
 }
 
 TEST_F(ChildWindowTest, ThePointerOverTheImageShowsTheCross) {

@@ -69,10 +69,23 @@ void Arm(Fault fault, bool on) {
 struct FaultCase {
     const char* Name;
     Fault Kind;
-    bool Renders;  // Calculate makes an image while the fault lasts
-    bool Cycles;   // Cycle starts a timer while the fault lasts
-    bool Recovers; // once the call succeeds again, Cycle starts a timer
+    bool HasPalette; // the child made while the fault lasts has a palette
+    bool Renders;    // Calculate makes an image while the fault lasts
+    bool Cycles;     // Cycle starts a timer while the fault lasts
+    bool Recovers;   // once the call succeeds again, Cycle starts a timer
 };
+
+// The accuracy level an accuracy command sets, or 0 for another command.
+int16_t AccuracyOf(UINT command) {
+    constexpr UINT Levels[] = {CM_ACCURACY1, CM_ACCURACY2, CM_ACCURACY3, CM_ACCURACY4,
+                               CM_ACCURACY5};
+    for (int16_t level = 1; level <= 5; ++level) {
+        if (command == Levels[level - 1]) {
+            return level;
+        }
+    }
+    return 0;
+}
 
 class FaultTest : public ChildDriverTest {
 protected:
@@ -93,14 +106,32 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     Arm(c.Kind, true);
     TMyMDIChild* faulty = CreateChild();
     ASSERT_NE(faulty, nullptr);
+    EXPECT_TRUE(IsWindow(faulty->HWindow));
+    EXPECT_EQ(faulty->PaletteBlock != nullptr, c.HasPalette);
+    EXPECT_EQ(faulty->PaletteHandle != nullptr, c.HasPalette);
+    EXPECT_EQ(TestSeams::CountLiveObjects().Palettes, before.Palettes + (c.HasPalette ? 1 : 0));
+    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY1});
     const TObjectRef<TMyMDIChild> faultyRef = faulty;
+    bool cycling = false;
     for (UINT command : ChildCommands) {
         SCOPED_TRACE(::testing::Message() << "command " << command);
         Command(command);
         ASSERT_EQ(faultyRef.Get(), faulty) << "the child went";
         EXPECT_EQ(faulty->WindowDC, nullptr) << "the window's device context was kept";
-        EXPECT_TRUE(c.Cycles || faulty->CycleTimer == 0);
+        if (command == CM_CYCLE || command == CM_STOPCYCLE) {
+            cycling = command == CM_CYCLE && c.Cycles;
+        }
+        EXPECT_EQ(faulty->CycleTimer != 0, cycling);
+        EXPECT_EQ(TestSeams::CountLiveObjects().Timers, before.Timers + (cycling ? 1 : 0));
+        if (const int16_t level = AccuracyOf(command)) {
+            EXPECT_EQ(faulty->Accuracy, level);
+        }
     }
+    EXPECT_EQ(faulty->CalcAllPoints, 1);
+    EXPECT_EQ(faulty->Title, "Mag: 0.4");
+    // A tick that reaches the child all the same, one without a palette too, does no harm.
+    TMessage tick{faulty->HWindow, WM_TIMER, 2, 0, 0};
+    EXPECT_TRUE(faulty->Respond(TResponseRange::Message, WM_TIMER, tick));
     Activate(Child);
     Activate(faulty);
     EXPECT_EQ(faulty->CycleTimer, 0) << "activation leaves cycling off";
@@ -113,9 +144,12 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     }
     EXPECT_EQ(faulty->ImageBitmap != nullptr, c.Renders);
     EXPECT_EQ(faulty->MemoryDC != nullptr, c.Renders);
+    // The start view, and the last accuracy command of the list samples every edge point.
+    FractalParams view;
+    view.CalcAllPoints = 1;
     if (c.Renders) {
-        EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
-        EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+        EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
+        EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
     }
     // The other child saw none of it.
     EXPECT_TRUE(Colours(*Child) == StartGradient());
@@ -126,10 +160,11 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
     Command(CM_STOPCYCLE);
     Command(CM_CALCULATE);
     ASSERT_NE(faulty->ImageBitmap, nullptr);
-    EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(*faulty));
-    EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(*faulty));
+    EXPECT_TRUE(StoredIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
+    EXPECT_TRUE(WindowIndices(*faulty) == EngineIndices(view, ClientSize(*faulty)));
     Command(CM_CYCLE);
     EXPECT_EQ(faulty->CycleTimer != 0, c.Recovers);
+    EXPECT_EQ(TestSeams::CountLiveObjects().Timers, before.Timers + (c.Recovers ? 1 : 0));
     EXPECT_EQ(static_cast<int>(MessageBoxes.size()), expectedMessages);
 
     ASSERT_TRUE(Close(faulty));
@@ -138,10 +173,10 @@ TEST_P(ChildFaultTest, EveryCommandWorksOrDoesNothingAndClosingReleasesAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ChildFaultTest,
-    ::testing::Values(FaultCase{"NoPaletteBlock", Fault::NoPaletteBlock, true, false, false},
-                      FaultCase{"NoBitmap", Fault::NoBitmap, false, true, true},
-                      FaultCase{"BitmapTooLarge", Fault::BitmapTooLarge, false, true, true},
-                      FaultCase{"NoTimer", Fault::NoTimer, true, false, true}),
+    ::testing::Values(FaultCase{"NoPaletteBlock", Fault::NoPaletteBlock, false, true, false, false},
+                      FaultCase{"NoBitmap", Fault::NoBitmap, true, false, true, true},
+                      FaultCase{"BitmapTooLarge", Fault::BitmapTooLarge, true, false, true, true},
+                      FaultCase{"NoTimer", Fault::NoTimer, true, true, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A window too large for the memory left fails; made smaller, it renders again.
@@ -158,7 +193,7 @@ TEST_F(FaultTest, AWindowTooLargeForItsImageRendersOnceItIsSmaller) {
     EXPECT_EQ(MessageBoxes.size(), 1u);
     ASSERT_NE(Child->ImageBitmap, nullptr);
     EXPECT_EQ(Child->ImageWidth, 199);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, {199, 150}));
 }
 
 // Faults mixed into many cycles of making, cycling, rendering and closing a child: every
@@ -218,8 +253,8 @@ TEST_F(MissingDialogTest, WithoutTheStopDialogTheRenderingRunsAllTheSame) {
     EXPECT_EQ(MessageBoxes[0].Caption, "Vortilux");
     EXPECT_EQ(Child->StopDialog.Get(), nullptr);
     ASSERT_NE(Child->ImageBitmap, nullptr);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
-    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
+    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
     const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
     EXPECT_EQ(after.Windows, before.Windows) << "a window of the failed dialog stayed";
     EXPECT_EQ(after.Bitmaps, before.Bitmaps + 1);
@@ -227,7 +262,7 @@ TEST_F(MissingDialogTest, WithoutTheStopDialogTheRenderingRunsAllTheSame) {
     TestSeams::UseResourceScript(nullptr);
     Command(CM_CALCULATE);
     EXPECT_EQ(MessageBoxes.size(), 1u);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(FractalParams{}, ClientSize(*Child)));
 }
 
 // The platform says so in its own box; the child keeps its settings and the last-used
@@ -252,7 +287,12 @@ TEST_F(MissingDialogTest, WithoutTheOptionsDialogTheChildKeepsItsSettings) {
     EXPECT_EQ(DefaultParams.LeftX, -0.75);
     EXPECT_EQ(DefaultParams.FractalType, 3);
     Command(CM_CALCULATE);
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child));
+    FractalParams view;
+    view.MaxIterations = 250;
+    view.LeftX = -0.75;
+    view.YExtent = 1.25;
+    view.FractalType = 3;
+    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(view, ClientSize(*Child)));
 }
 
 // The help window itself, with no recorder in the way: the frame's commands open it and the
@@ -299,7 +339,7 @@ TEST_F(FaultTest, WithoutTheHelpDocumentIndexSaysSoAndTheProgramGoesOn) {
     ASSERT_NE(added, nullptr);
     Command(CM_CALCULATE);
     EXPECT_TRUE(MessageBoxes.empty());
-    EXPECT_TRUE(StoredIndices(*added) == EngineIndices(*added));
+    EXPECT_TRUE(StoredIndices(*added) == EngineIndices(FractalParams{}, ClientSize(*added)));
 
     ASSERT_TRUE(Close(Frame()));
     EXPECT_FALSE(TestSeams::LookOfHelpWindow().Open) << "the help window outlived the frame";

@@ -11,8 +11,8 @@
 
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,28 +28,51 @@ std::vector<uint32_t> Colours(const TMyMDIChild& child) {
     return colours;
 }
 
-class HeldInputTest : public ChildDriverTest {
-protected:
+class HeldInputTest;
+
+// One kind of input: what it needs ready, how it arrives (from Qt's queue while the rendering
+// works), what holds once Calculate has returned and before the queue runs again, and what holds
+// once the queue has run.
+struct HeldInputCase {
+    const char* Name;
+    void (*Prepare)(HeldInputTest&);
+    void (*Arrive)(HeldInputTest&);
+    void (*During)(HeldInputTest&);
+    void (*After)(HeldInputTest&);
+};
+
+void PrintTo(const HeldInputCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class HeldInputTest : public ChildDriverTest, public ::testing::WithParamInterface<HeldInputCase> {
+public:
     static constexpr int Width = 240;
     static constexpr int Height = 180;
 
-    void SetUp() override {
-        ChildDriverTest::SetUp();
-        SetClientSize(Child, Width, Height);
-        Child->MaxIterations = 500;
+    using ChildDriverTest::Child;
+    using ChildDriverTest::Children;
+    using ChildDriverTest::ClientRect;
+    using ChildDriverTest::Frame;
+    using ChildDriverTest::HelpCalls;
+    using ChildDriverTest::ProcessPending;
+
+    // The view the rendering is of: the start view, with a limit that makes it take a while.
+    static FractalParams View() {
+        FractalParams view;
+        view.MaxIterations = 500;
+        return view;
     }
 
-    // Chooses Calculate with `arrive` run from Qt's queue while the rendering works; returns
-    // when the handler does, before the queue runs again.
-    void CalculateWith(const std::function<void()>& arrive) {
-        QTimer::singleShot(0, [&] {
-            ArrivedDuringRendering = Child->WindowDC != nullptr;
-            arrive();
-        });
-        // The rendering lets the queue run at most every 16 ms: the first chance comes early.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
-        EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+    // The stored image and the window both hold the rendering of the view, whole.
+    void ExpectWholeImage(const TMyMDIChild& child) {
+        ASSERT_NE(child.ImageBitmap, nullptr);
+        EXPECT_EQ(child.StopRequested, 0);
+        EXPECT_EQ(child.ImageWidth, Width);
+        EXPECT_EQ(child.ImageHeight, Height);
+        const std::vector<uint8_t> expected = EngineIndices(View(), {Width, Height});
+        EXPECT_TRUE(StoredIndices(child) == expected) << "the stored image is not whole";
+        EXPECT_TRUE(WindowIndices(child) == expected) << "the window's image is not whole";
     }
 
     // The user's pointer chooses "C&reate" from "&Window": a click on the menu bar, then one
@@ -58,129 +81,175 @@ protected:
         ASSERT_TRUE(TestSeams::ChooseMenuItemWithPointer(Frame()->HWindow, "&Window", "C&reate"));
     }
 
-    // The stored image and the window both hold the rendering of the child's view, whole.
-    void ExpectWholeImage(const TMyMDIChild& child) {
-        ASSERT_NE(child.ImageBitmap, nullptr);
-        EXPECT_EQ(child.StopRequested, 0);
-        EXPECT_EQ(child.ImageWidth, Width);
-        EXPECT_EQ(child.ImageHeight, Height);
-        const std::vector<uint8_t> expected = EngineIndices(child);
-        EXPECT_TRUE(StoredIndices(child) == expected) << "the stored image is not whole";
-        EXPECT_TRUE(WindowIndices(child) == expected) << "the window's image is not whole";
+    void StartCycling() {
+        Timer = std::make_unique<PlatformTimer>([this] { Command(CM_CYCLE); });
+        ASSERT_TRUE(Timer->Found());
+    }
+
+    void ResizeByFortyAndThirty() { TestSeams::ResizeWindowBy(Window, 40, 30); }
+
+    // What a case keeps between its steps.
+    HWND Window = 0; // the child's window
+    TObjectRef<TMyMDIChild> ChildRef;
+    TestSeams::LiveObjects Before;
+    std::unique_ptr<PlatformTimer> Timer;
+    std::vector<uint32_t> ColoursAtStart;
+    std::size_t ChildrenDuring = 0;
+    int TicksDuring = 0;
+
+protected:
+    void SetUp() override {
+        ChildDriverTest::SetUp();
+        SetClientSize(Child, Width, Height);
+        Child->MaxIterations = View().MaxIterations;
+        Window = Child->HWindow;
+        ChildRef = Child;
+    }
+
+    void TearDown() override {
+        Timer.reset();
+        ChildDriverTest::TearDown();
+    }
+
+    // Chooses Calculate with the case's input arriving from Qt's queue while the rendering
+    // works; returns when the handler does, before the queue runs again. Input that has not
+    // arrived by then never does: its timer goes with `pending`, so a rendering that never lets
+    // the queue run fails the test instead of delivering the input into a test that has ended.
+    void CalculateWith(void (*arrive)(HeldInputTest&)) {
+        QObject pending;
+        QTimer::singleShot(0, &pending, [this, arrive] {
+            ArrivedDuringRendering = Child->WindowDC != nullptr;
+            arrive(*this);
+        });
+        // The rendering lets the queue run at most every 16 ms: the first chance comes early.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
+        EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
     }
 
     bool ArrivedDuringRendering = false;
 };
 
-TEST_F(HeldInputTest, AResizeWaitsAndTheImageRepaintsIntoTheLargerWindow) {
-    CalculateWith([&] { TestSeams::ResizeWindowBy(Child->HWindow, 40, 30); });
-    ASSERT_TRUE(ArrivedDuringRendering) << "the resize came after the rendering";
-    RECT client = ClientRect(Child);
-    EXPECT_EQ(client.right, Width) << "the window was resized under the rendering";
-    EXPECT_EQ(client.bottom, Height);
+TEST_P(HeldInputTest, WaitsForTheRenderingAndThenTakesEffect) {
+    const HeldInputCase& c = GetParam();
+    if (c.Prepare != nullptr) {
+        ASSERT_NO_FATAL_FAILURE(c.Prepare(*this));
+    }
+    CalculateWith(c.Arrive);
+    ASSERT_TRUE(ArrivedDuringRendering) << "the input came after the rendering";
+    ASSERT_NO_FATAL_FAILURE(c.During(*this));
     ExpectWholeImage(*Child);
 
     ProcessPending();
-    client = ClientRect(Child);
-    EXPECT_EQ(client.right, Width + 40);
-    EXPECT_EQ(client.bottom, Height + 30);
-    EXPECT_TRUE(WindowIndices(*Child) == EngineIndices(*Child)) << "the repaint lost the image";
-    EXPECT_EQ(TestSeams::SurfaceDeviceValue(Child->HWindow, Width + 20, Height + 10) >> 24, 0u)
-        << "the new area shows no background";
+    c.After(*this);
 }
 
-TEST_F(HeldInputTest, AClosedChildClosesOnlyAfterTheRendering) {
-    const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
-    const TObjectRef<TMyMDIChild> child = Child;
-    const HWND window = Child->HWindow;
-    CalculateWith([&] { TestSeams::CloseWindow(window); });
-    ASSERT_TRUE(ArrivedDuringRendering);
-    ASSERT_NE(child.Get(), nullptr) << "the child went during its own rendering";
-    EXPECT_TRUE(IsWindow(window));
-    ExpectWholeImage(*child.Get());
+const HeldInputCase HeldInputCases[] = {
+    {"AResizeRepaintsTheImageIntoTheLargerWindow", nullptr,
+     [](HeldInputTest& t) { t.ResizeByFortyAndThirty(); },
+     [](HeldInputTest& t) {
+         const RECT client = HeldInputTest::ClientRect(t.Child);
+         EXPECT_EQ(client.right, HeldInputTest::Width)
+             << "the window was resized under the rendering";
+         EXPECT_EQ(client.bottom, HeldInputTest::Height);
+     },
+     [](HeldInputTest& t) {
+         const RECT client = HeldInputTest::ClientRect(t.Child);
+         EXPECT_EQ(client.right, HeldInputTest::Width + 40);
+         EXPECT_EQ(client.bottom, HeldInputTest::Height + 30);
+         EXPECT_TRUE(
+             WindowIndices(*t.Child) ==
+             EngineIndices(HeldInputTest::View(), {HeldInputTest::Width, HeldInputTest::Height}))
+             << "the repaint lost the image";
+         EXPECT_EQ(TestSeams::SurfaceDeviceValue(t.Window, HeldInputTest::Width + 20,
+                                                 HeldInputTest::Height + 10) >>
+                       24,
+                   0u)
+             << "the new area shows no background";
+     }},
+    {"AClosedChildClosesOnlyAfterTheRendering",
+     [](HeldInputTest& t) { t.Before = TestSeams::CountLiveObjects(); },
+     [](HeldInputTest& t) { TestSeams::CloseWindow(t.Window); },
+     [](HeldInputTest& t) {
+         ASSERT_NE(t.ChildRef.Get(), nullptr) << "the child went during its own rendering";
+         EXPECT_TRUE(IsWindow(t.Window));
+     },
+     [](HeldInputTest& t) {
+         EXPECT_EQ(t.ChildRef.Get(), nullptr) << "the close request was lost";
+         EXPECT_FALSE(IsWindow(t.Window));
+         const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
+         EXPECT_EQ(after.Windows, t.Before.Windows - 1);
+         EXPECT_EQ(after.Bitmaps, t.Before.Bitmaps);
+         EXPECT_EQ(after.DeviceContexts, t.Before.DeviceContexts);
+         EXPECT_EQ(after.Palettes, t.Before.Palettes - 1);
+         EXPECT_EQ(after.LocalBlocks, t.Before.LocalBlocks - 1);
+     }},
+    {"AClosedFrameClosesOnlyAfterTheRendering", nullptr,
+     [](HeldInputTest& t) { TestSeams::CloseWindow(t.Frame()->HWindow); },
+     [](HeldInputTest& t) {
+         ASSERT_NE(t.Frame(), nullptr);
+         EXPECT_TRUE(t.HelpCalls.empty());
+     },
+     [](HeldInputTest& t) {
+         EXPECT_EQ(t.Frame(), nullptr) << "the close request was lost";
+         ASSERT_EQ(t.HelpCalls.size(), 1u);
+         EXPECT_EQ(t.HelpCalls[0].Command, static_cast<UINT>(HELP_QUIT));
+     }},
+    {"AMenuItemChosenDuringTheRenderingIsCarriedOutAfterIt", nullptr,
+     [](HeldInputTest& t) {
+         t.ChooseCreateWithThePointer();
+         t.ChildrenDuring = t.Children().size();
+     },
+     [](HeldInputTest& t) {
+         EXPECT_EQ(t.ChildrenDuring, 1u) << "the command ran during the rendering";
+         EXPECT_EQ(t.Children().size(), 1u);
+     },
+     [](HeldInputTest& t) {
+         ASSERT_EQ(t.Children().size(), 2u) << "the command was lost";
+         EXPECT_EQ(t.Children().back()->Title, "Mandelbrot #2");
+         t.ExpectWholeImage(*t.Child);
+     }},
+    {"ATimerTickWaitsAndCyclingGoesOnAfterTheRendering",
+     [](HeldInputTest& t) {
+         t.StartCycling();
+         t.ColoursAtStart = Colours(*t.Child);
+     },
+     [](HeldInputTest& t) {
+         t.Timer->Tick();
+         t.TicksDuring = t.Timer->Ticks();
+     },
+     [](HeldInputTest& t) {
+         EXPECT_EQ(t.TicksDuring, 1) << "no tick came";
+         EXPECT_TRUE(Colours(*t.Child) == t.ColoursAtStart)
+             << "the palette turned during the rendering";
+         EXPECT_NE(t.Child->CycleTimer, 0);
+         EXPECT_TRUE(t.Timer->StillRunning());
+     },
+     [](HeldInputTest& t) {
+         t.Timer->Tick();
+         t.ProcessPending();
+         EXPECT_FALSE(Colours(*t.Child) == t.ColoursAtStart) << "cycling did not go on";
+         EXPECT_TRUE(
+             StoredIndices(*t.Child) ==
+             EngineIndices(HeldInputTest::View(), {HeldInputTest::Width, HeldInputTest::Height}))
+             << "a tick drew into the image";
+     }},
+    {"EverythingAtOnceWaitsAndTakesEffectInTurn", [](HeldInputTest& t) { t.StartCycling(); },
+     [](HeldInputTest& t) {
+         t.ResizeByFortyAndThirty();
+         t.ChooseCreateWithThePointer();
+         t.Timer->Tick();
+         TestSeams::CloseWindow(t.Window);
+     },
+     [](HeldInputTest& t) { EXPECT_EQ(t.Children().size(), 1u); },
+     [](HeldInputTest& t) {
+         EXPECT_FALSE(IsWindow(t.Window));
+         ASSERT_EQ(t.Children().size(), 1u);
+         EXPECT_EQ(t.Children().front()->Title, "Mandelbrot #2");
+     }},
+};
 
-    ProcessPending();
-    EXPECT_EQ(child.Get(), nullptr) << "the close request was lost";
-    EXPECT_FALSE(IsWindow(window));
-    const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
-    EXPECT_EQ(after.Windows, before.Windows - 1);
-    EXPECT_EQ(after.Bitmaps, before.Bitmaps);
-    EXPECT_EQ(after.DeviceContexts, before.DeviceContexts);
-    EXPECT_EQ(after.Palettes, before.Palettes - 1);
-    EXPECT_EQ(after.LocalBlocks, before.LocalBlocks - 1);
-}
-
-TEST_F(HeldInputTest, AClosedFrameClosesOnlyAfterTheRendering) {
-    CalculateWith([&] { TestSeams::CloseWindow(Frame()->HWindow); });
-    ASSERT_TRUE(ArrivedDuringRendering);
-    ASSERT_NE(Frame(), nullptr);
-    ExpectWholeImage(*Child);
-    EXPECT_TRUE(HelpCalls.empty());
-
-    ProcessPending();
-    EXPECT_EQ(Frame(), nullptr) << "the close request was lost";
-    ASSERT_EQ(HelpCalls.size(), 1u);
-    EXPECT_EQ(HelpCalls[0].Command, static_cast<UINT>(HELP_QUIT));
-}
-
-TEST_F(HeldInputTest, AMenuItemChosenDuringTheRenderingIsCarriedOutAfterIt) {
-    std::size_t childrenDuring = 0;
-    CalculateWith([&] {
-        ChooseCreateWithThePointer();
-        childrenDuring = Children().size();
-    });
-    ASSERT_TRUE(ArrivedDuringRendering);
-    EXPECT_EQ(childrenDuring, 1u) << "the command ran during the rendering";
-    EXPECT_EQ(Children().size(), 1u);
-    ExpectWholeImage(*Child);
-
-    ProcessPending();
-    ASSERT_EQ(Children().size(), 2u) << "the command was lost";
-    EXPECT_EQ(Children().back()->Title, "Mandelbrot #2");
-    ExpectWholeImage(*Child);
-}
-
-TEST_F(HeldInputTest, ATimerTickWaitsAndCyclingGoesOnAfterTheRendering) {
-    PlatformTimer timer([this] { Command(CM_CYCLE); });
-    ASSERT_TRUE(timer.Found());
-    const std::vector<uint32_t> atStart = Colours(*Child);
-    int ticksDuring = 0;
-    CalculateWith([&] {
-        timer.Tick();
-        ticksDuring = timer.Ticks();
-    });
-    ASSERT_TRUE(ArrivedDuringRendering);
-    EXPECT_EQ(ticksDuring, 1) << "no tick came";
-    EXPECT_TRUE(Colours(*Child) == atStart) << "the palette turned during the rendering";
-    ExpectWholeImage(*Child);
-    EXPECT_NE(Child->CycleTimer, 0);
-    EXPECT_TRUE(timer.StillRunning());
-
-    ProcessPending();
-    timer.Tick();
-    ProcessPending();
-    EXPECT_FALSE(Colours(*Child) == atStart) << "cycling did not go on";
-    EXPECT_TRUE(StoredIndices(*Child) == EngineIndices(*Child)) << "a tick drew into the image";
-}
-
-TEST_F(HeldInputTest, EverythingAtOnceWaitsAndTakesEffectInTurn) {
-    PlatformTimer timer([this] { Command(CM_CYCLE); });
-    ASSERT_TRUE(timer.Found());
-    const HWND window = Child->HWindow;
-    CalculateWith([&] {
-        TestSeams::ResizeWindowBy(window, 40, 30);
-        ChooseCreateWithThePointer();
-        timer.Tick();
-        TestSeams::CloseWindow(window);
-    });
-    ASSERT_TRUE(ArrivedDuringRendering);
-    ExpectWholeImage(*Child);
-    EXPECT_EQ(Children().size(), 1u);
-
-    ProcessPending();
-    EXPECT_FALSE(IsWindow(window));
-    ASSERT_EQ(Children().size(), 1u);
-    EXPECT_EQ(Children().front()->Title, "Mandelbrot #2");
-}
+INSTANTIATE_TEST_SUITE_P(Input, HeldInputTest, ::testing::ValuesIn(HeldInputCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -23,11 +23,17 @@ protected:
     static constexpr int Width = 240;
     static constexpr int Height = 180;
 
+    // The start view, with a limit long enough for the queue to run during the rendering.
+    static FractalParams View() {
+        FractalParams view;
+        view.MaxIterations = 20000;
+        return view;
+    }
+
     void SetUp() override {
         ChildDriverTest::SetUp();
         SetClientSize(Child, Width, Height);
-        // Long enough for the queue to run during the rendering.
-        Child->MaxIterations = 20000;
+        Child->MaxIterations = View().MaxIterations;
     }
 
     // Opens "&Mandelbrot" with the pointer, moves to "Calculate" and presses Enter there;
@@ -66,7 +72,7 @@ TEST_P(KeyDuringRenderingTest, OnlyAKeyPressedAfterTheStartStopsIt) {
     ASSERT_TRUE(ArrivedDuringRendering) << "the keys came after the rendering";
     ASSERT_NE(Child->ImageBitmap, nullptr) << "Calculate did not run";
     EXPECT_EQ(Child->StopRequested, c.Stops ? 1 : 0);
-    const bool whole = StoredIndices(*Child) == EngineIndices(*Child);
+    const bool whole = StoredIndices(*Child) == EngineIndices(View(), {Width, Height});
     EXPECT_EQ(whole, !c.Stops) << "the stored image is " << (whole ? "" : "not ") << "whole";
 }
 

@@ -493,6 +493,37 @@ TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
     }
 }
 
+// Each view button changes only what it names: the zooms keep the top-left corner, the moves
+// keep the extent and step a quarter of it.
+TEST_F(OptionDialogTest, TheViewButtonsZoomAboutTheTopLeftCornerAndMoveByAQuarter) {
+    const Settings start{250, -0.75, 0.5, 1.25, 0, 0};
+    struct Case {
+        int Button;
+        Settings Expected;
+    };
+    const Case cases[] = {
+        {IDC_ZOOMIN, {250, -0.75, 0.5, 0.625, 0, 0}},
+        {IDC_ZOOMOUT, {250, -0.75, 0.5, 2.5, 0, 0}},
+        {IDC_MOVERIGHT, {250, -0.4375, 0.5, 1.25, 0, 0}},
+        {IDC_MOVELEFT, {250, -1.0625, 0.5, 1.25, 0, 0}},
+        {IDC_MOVEUP, {250, -0.75, 0.8125, 1.25, 0, 0}},
+        {IDC_MOVEDOWN, {250, -0.75, 0.1875, 1.25, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "button " << c.Button);
+        SetChild(start);
+        RunOptions([&](HWND dialog) {
+            Click(dialog, c.Button);
+            EXPECT_EQ(Text(dialog, IDC_LEFTX), Shown(c.Expected.LeftX));
+            EXPECT_EQ(Text(dialog, IDC_TOPY), Shown(c.Expected.TopY));
+            EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(c.Expected.YExtent));
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), Shown(1 / c.Expected.YExtent));
+        });
+        ExpectChild(c.Expected);
+        ExpectDefaults(c.Expected);
+    }
+}
+
 TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
     RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN, 1100); });
     const double smallest = Child()->YExtent;

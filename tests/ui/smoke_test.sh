@@ -32,9 +32,10 @@ xvfb_start "$work" || fail "Xvfb did not start"
 "$viewer" >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
 
-window=$(viewer_wait_window '^Vortilux$' 20) || fail "no window titled Vortilux appeared"
+# Each wait ends as soon as its state holds; the bound leaves room for a loaded machine.
+window=$(viewer_wait_window '^Vortilux$' 60) || fail "no window titled Vortilux appeared"
 
-viewer_close "$close_window" "$window" "$viewer_pid" 10 || fail "the frame did not close"
+viewer_close "$close_window" "$window" "$viewer_pid" 60 || fail "the frame did not close"
 viewer_pid=
 [ "$viewer_status" -eq 0 ] || fail "the viewer ended with status $viewer_status"
 echo "smoke test: window appeared and the viewer ended with status 0 on close"

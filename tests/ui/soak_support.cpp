@@ -1,6 +1,7 @@
 #include "tests/ui/soak_support.h"
 
-#include "engine/draw_block.h"
+#include "engine/complex_function.h"
+#include "engine/draw_block_plain.h"
 #include "engine/index_image.h"
 #include "platform/test_seams.h"
 
@@ -128,18 +129,24 @@ std::vector<uint8_t> WindowIndices(const TMyMDIChild& child) {
     return indices;
 }
 
-std::vector<uint8_t> EngineIndices(const TMyMDIChild& child) {
-    IndexImage image(child.ImageWidth, child.ImageHeight);
+PixelSize ClientSize(const TMyMDIChild& child) {
+    RECT client;
+    GetClientRect(child.HWindow, &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+std::vector<uint8_t> EngineIndices(const FractalParams& view, PixelSize size) {
+    IndexImage image(static_cast<int16_t>(size.Width), static_cast<int16_t>(size.Height));
     IndexImageSink sink(image);
     RenderContext context;
-    context.Point = {child.ImageView.LeftX,
-                     child.ImageView.TopY,
-                     child.ImageView.PixelsPerUnit,
-                     {child.FractalType, child.MaxIterations, FunctionTable[child.FunctionIndex]}};
-    context.EdgeDivisor = static_cast<int16_t>(1 << child.Accuracy);
-    context.CalcAllPoints = child.CalcAllPoints;
-    DrawBlock(context, sink, 0, 0, static_cast<int16_t>(child.ImageWidth - 1),
-              static_cast<int16_t>(child.ImageHeight - 1));
+    context.Point = {view.LeftX,
+                     view.TopY,
+                     size.Height / view.YExtent,
+                     {view.FractalType, view.MaxIterations, FunctionTable[view.FunctionIndex]}};
+    context.EdgeDivisor = static_cast<int16_t>(1 << view.Accuracy);
+    context.CalcAllPoints = view.CalcAllPoints;
+    DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(size.Width - 1),
+                   static_cast<int16_t>(size.Height - 1));
     return image.Pixels;
 }
 

@@ -3,6 +3,7 @@
 // What the soak and load tests measure: the memory the process holds, the image a child's
 // view gives when the engine renders it with no window, and the Qt timer behind a SetTimer.
 
+#include "engine/fractal_params.h"
 #include "platform/test_seams.h"
 #include "ui/my_mdi_child.h"
 
@@ -34,8 +35,15 @@ void ExpectSameObjects(const TestSeams::LiveObjects& now, const TestSeams::LiveO
 std::vector<uint8_t> StoredIndices(const TMyMDIChild& child);
 // The same for the child's window surface, over the stored image's size.
 std::vector<uint8_t> WindowIndices(const TMyMDIChild& child);
-// The child's view at its image's size and scale, rendered by the engine into memory.
-std::vector<uint8_t> EngineIndices(const TMyMDIChild& child);
+// The size of the child's client area as its window has it now.
+struct PixelSize {
+    int Width;
+    int Height;
+};
+PixelSize ClientSize(const TMyMDIChild& child);
+// A view the test chose, rendered at a size it chose by the engine's plain recursion into
+// memory, with the scale height / YExtent: nothing that Calculate wrote into a child goes in.
+std::vector<uint8_t> EngineIndices(const FractalParams& view, PixelSize size);
 
 // The Qt timer that a SetTimer started: every tick it delivers is counted, the real ones and
 // those sent by Tick, which go the same way (a timer event to the object that owns the timer).

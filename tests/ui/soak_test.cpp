@@ -63,7 +63,7 @@ TEST_F(SoakTest, FiftyChildrenRenderedAtOnceAllGoWithCloseAll) {
         EXPECT_EQ(child->Title, "Mag: 0.4");
         ASSERT_GT(child->ImageWidth, 0);
         ASSERT_GT(child->ImageHeight, 0);
-        EXPECT_TRUE(StoredIndices(*child) == EngineIndices(*child))
+        EXPECT_TRUE(StoredIndices(*child) == EngineIndices(FractalParams{}, ClientSize(*child)))
             << "the stored image is not the start view";
     }
 

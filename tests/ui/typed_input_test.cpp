@@ -60,6 +60,20 @@ constexpr int Buttons[] = {IDC_ZOOMIN,   IDC_ZOOMOUT, IDC_MOVERIGHT, IDC_MOVELEF
 // Focus goes to a button after typing, as a click on it would move it.
 constexpr int Elsewhere = IDCANCEL;
 
+// The settings the dialog left in a child: the view its next Calculate is to render.
+FractalParams ViewOf(const TMyMDIChild& child) {
+    FractalParams view;
+    view.MaxIterations = child.MaxIterations;
+    view.LeftX = child.LeftX;
+    view.TopY = child.TopY;
+    view.YExtent = child.YExtent;
+    view.Accuracy = child.Accuracy;
+    view.CalcAllPoints = child.CalcAllPoints;
+    view.FunctionIndex = child.FunctionIndex;
+    view.FractalType = child.FractalType;
+    return view;
+}
+
 class TypedInputTest : public ChildDriverTest {
 protected:
     std::string RandomText() {
@@ -122,6 +136,7 @@ TEST_F(TypedInputTest, AnythingTypedLeavesAViewThatRenders) {
         ASSERT_EQ(TestSeams::ActiveModalDialog(), nullptr) << "the dialog did not end";
 
         const TMyMDIChild& c = *Child;
+        const FractalParams view = ViewOf(c);
         ASSERT_NE(c.MaxIterations, 0);
         ASSERT_TRUE(std::isfinite(c.LeftX) && std::isfinite(c.TopY)) << c.LeftX << " " << c.TopY;
         ASSERT_TRUE(std::isfinite(c.YExtent) && c.YExtent != 0 && std::isfinite(1 / c.YExtent))
@@ -142,10 +157,10 @@ TEST_F(TypedInputTest, AnythingTypedLeavesAViewThatRenders) {
         EXPECT_EQ(c.Title, title);
         EXPECT_EQ(c.StopRequested, stop ? 1 : 0);
         if (!stop) {
-            ASSERT_TRUE(StoredIndices(c) == EngineIndices(c))
-                << "view " << c.LeftX << " " << c.TopY << " " << c.YExtent << ", limit "
-                << c.MaxIterations << ", type " << c.FractalType << ", function "
-                << c.FunctionIndex;
+            ASSERT_TRUE(StoredIndices(c) == EngineIndices(view, {24, 18}))
+                << "view " << view.LeftX << " " << view.TopY << " " << view.YExtent << ", limit "
+                << view.MaxIterations << ", type " << view.FractalType << ", function "
+                << view.FunctionIndex;
         }
     }
 }

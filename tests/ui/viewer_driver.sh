@@ -4,8 +4,10 @@
 #
 #   viewer_wait_window REGEX SECONDS     id of the first visible window so named (case-insensitive)
 #   viewer_wait_gone ID SECONDS          until that window is unmapped or destroyed
+#   viewer_wait_focus ID SECONDS         until that window holds the keyboard focus
 #   viewer_geometry ID                   sets geom_x, geom_y, geom_w, geom_h (root coordinates)
 #   viewer_open_popup X Y SECONDS        clicks at X, Y (a menu bar title); id of the popup it opens
+#   viewer_open_popup_with_key KEY SECONDS  presses KEY (alt+m); id of the popup it opens
 #   viewer_click X Y                     moves the pointer there and clicks the left button
 #   viewer_close HELPER ID PID SECONDS   asks window ID to close (HELPER sends the request) and
 #                                        waits for process PID; sets viewer_status to its status
@@ -40,6 +42,18 @@ viewer_wait_gone() {
     return 1
 }
 
+# A key sent before the window that is to read it holds the focus goes elsewhere: a box shown
+# without a window manager takes the focus only when the program gets round to it.
+viewer_wait_focus() {
+    local id=$1 seconds=$2 _
+    for _ in $(seq $((seconds * 10))); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+        sleep 0.1
+    done
+    echo "window $id did not get the keyboard focus within $seconds s" >&2
+    return 1
+}
+
 viewer_geometry() {
     # shellcheck disable=SC2034 # WINDOW and SCREEN come along with the rest
     local WINDOW X Y WIDTH HEIGHT SCREEN
@@ -52,10 +66,9 @@ viewer_click() {
     xdotool mousemove "$1" "$2" && xdotool click 1
 }
 
-viewer_open_popup() {
-    local x=$1 y=$2 seconds=$3 before id _
-    before=$(viewer_visible_windows)
-    viewer_click "$x" "$y" || return 1
+# The id of the first visible window that is not in the list BEFORE, once there is one.
+viewer_new_window() {
+    local before=$1 seconds=$2 id _
     for _ in $(seq $((seconds * 10))); do
         id=$(comm -13 <(echo "$before") <(viewer_visible_windows) | head -n 1)
         if [ -n "$id" ]; then
@@ -64,7 +77,24 @@ viewer_open_popup() {
         fi
         sleep 0.1
     done
+    return 1
+}
+
+viewer_open_popup() {
+    local x=$1 y=$2 seconds=$3 before
+    before=$(viewer_visible_windows)
+    viewer_click "$x" "$y" || return 1
+    viewer_new_window "$before" "$seconds" && return 0
     echo "no menu opened within $seconds s of a click at $x, $y" >&2
+    return 1
+}
+
+viewer_open_popup_with_key() {
+    local key=$1 seconds=$2 before
+    before=$(viewer_visible_windows)
+    xdotool key "$key" || return 1
+    viewer_new_window "$before" "$seconds" && return 0
+    echo "no menu opened within $seconds s of $key" >&2
     return 1
 }
 

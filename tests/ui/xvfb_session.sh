@@ -11,11 +11,16 @@ xvfb_pid=
 
 xvfb_start() {
     local work=$1 screen=${2:-1024x768x24}
-    # The server picks a free display and writes its number on descriptor 3.
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
+    # The server picks a free display and writes its number on descriptor 3. It must not reset
+    # when its last client leaves: a probe that looks for a window before the program has
+    # connected would otherwise leave it resetting just as the program connects, which then
+    # finds no display. A key held down repeats only after a minute: a test that holds a key
+    # until the program has reached some state never sends presses of its own by accident.
+    Xvfb -displayfd 3 -noreset -ardelay 60000 -screen 0 "$screen" -nolisten tcp \
+        3>"$work/xvfb.display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$work/xvfb.display" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
