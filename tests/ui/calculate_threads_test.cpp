@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <string>
 #include <thread>
@@ -67,12 +68,16 @@ private:
     int64_t StopAtPoll;
 };
 
-// The threads of this process now.
+// The threads of this process now, but for Qt's pooled ones: Qt starts them for its own image
+// work when it sees fit (when the platform presents a surface on a loaded machine, say) and
+// keeps them for half a minute after.
 int ProcessThreads() {
     int count = 0;
-    for ([[maybe_unused]] const auto& task :
-         std::filesystem::directory_iterator("/proc/self/task")) {
-        ++count;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name != "Thread (pooled)";
     }
     return count;
 }
