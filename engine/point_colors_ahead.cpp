@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<int> RunningWorkers{0};
+std::atomic<int64_t> StartedWorkers{0};
 
 // The workers' sink: their drawing goes nowhere, and their polls see the stop.
 class DiscardingSink {
@@ -62,8 +63,13 @@ int PointColorsAhead::LiveWorkers() {
     return RunningWorkers.load();
 }
 
+int64_t PointColorsAhead::WorkersStarted() {
+    return StartedWorkers.load();
+}
+
 void PointColorsAhead::Work() {
     ++RunningWorkers;
+    ++StartedWorkers;
     RenderContext context = Settings;
     context.StopRequested = 0;
     context.SharedColors = &*Colors;

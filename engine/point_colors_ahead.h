@@ -13,6 +13,7 @@
 #include "render_context.h"
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -33,8 +34,9 @@ public:
 
     // One worker for every core but the caller's.
     static int WorkersBesideTheCaller();
-    // Workers of every PointColorsAhead running in the process now.
+    // Workers of every PointColorsAhead running in the process now, and started in it so far.
     static int LiveWorkers();
+    static int64_t WorkersStarted();
 
 private:
     void Work();

@@ -113,13 +113,11 @@ protected:
     // Calculate, with a key posted at the keyAtPoll-th look for one (0: none); counts the looks.
     void Calculate(int64_t keyAtPoll) {
         Polls = 0;
-        WorkersDuring = 0;
         const HWND window = Child->HWindow;
         TestSeams::SetPeekHook([this, keyAtPoll, window] {
             if (++Polls == keyAtPoll) {
                 TestSeams::PostKeyMessage(window, WM_KEYDOWN, 'A');
             }
-            WorkersDuring = std::max(WorkersDuring, PointColorsAhead::LiveWorkers());
         });
         TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
         TestSeams::SetPeekHook({});
@@ -144,7 +142,6 @@ protected:
     }
 
     int64_t Polls = 0;
-    int WorkersDuring = 0;
 };
 
 class CalculateThreadsViews : public CalculateThreadsTest,
@@ -202,13 +199,15 @@ TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehi
     const int threads = ProcessThreads();
     const TestSeams::LiveObjects objects = TestSeams::CountLiveObjects();
     const size_t memory = mallinfo2().uordblks;
-    int workersSeen = 0;
+    // Whether a worker is still starting when a quick rendering ends depends on the machine's
+    // load; that workers were started at all does not.
+    const int64_t startedBefore = PointColorsAhead::WorkersStarted();
     for (int i = 0; i < 200; ++i) {
         run(i);
-        workersSeen = std::max(workersSeen, WorkersDuring);
         ASSERT_EQ(PointColorsAhead::LiveWorkers(), 0) << "after rendering " << i;
     }
-    EXPECT_EQ(workersSeen > 0, PointColorsAhead::WorkersBesideTheCaller() > 0)
+    EXPECT_EQ(PointColorsAhead::WorkersStarted() > startedBefore,
+              PointColorsAhead::WorkersBesideTheCaller() > 0)
         << "the renderings ran without workers";
     EXPECT_EQ(ProcessThreadsSettledTo(threads), threads);
     const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
