@@ -28,6 +28,8 @@ PictureReading Failure(const std::string& why) {
 
 // An image larger than this is refused before its pixels are read: a quarter of a gigabyte.
 constexpr int64_t MaxPixels = int64_t{256} * 1024 * 1024;
+// Its file, deflated at worst a little larger than its pixels, is refused beyond this unread.
+constexpr qint64 MaxFileBytes = qint64{2} * MaxPixels;
 
 // The pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
 std::string TakePixels(PngContents& png, Picture& picture) {
@@ -85,14 +87,18 @@ PictureReading ReadPictureFile(const std::string& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return Failure(file.errorString().toStdString());
     }
-    // Mapped rather than read where the file allows it: its pixels are read once, by libpng.
-    if (file.size() > 0) {
-        if (const uchar* mapped = file.map(0, file.size())) {
-            return ReadFrom(mapped, std::size_t(file.size()));
-        }
+    // Read, not mapped: a file cut short by another program while it is read must give a
+    // message, not a fault. No picture we can hold needs a file this large.
+    if (file.size() > MaxFileBytes) {
+        return Failure("the file is too large to hold (" + std::to_string(file.size()) + " bytes)");
     }
-    const QByteArray bytes = file.readAll();
-    return ReadFrom(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    try {
+        const QByteArray bytes = file.readAll();
+        return ReadFrom(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                        std::size_t(bytes.size()));
+    } catch (const std::bad_alloc&) {
+        return Failure("the file is too large to hold");
+    }
 }
 
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {

@@ -4,6 +4,7 @@
 #include "platform/picture_file.h"
 #include "tests/platform/picture_samples.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstring>
@@ -79,6 +80,23 @@ TEST(PictureFile, RefusesEachKindOfBadFileSayingWhy) {
         EXPECT_FALSE(reading.Read);
         EXPECT_NE(reading.Error.find(bad.Reason), std::string::npos) << reading.Error;
     }
+}
+
+// A file larger than any picture we can hold is refused before it is read (a sparse file here,
+// so the test writes next to nothing).
+TEST(PictureFile, AFileLargerThanAnyPictureIsRefusedUnread) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("huge.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("\x89PNG\r\n\x1a\n", 8), 8);
+    ASSERT_TRUE(file.resize(qint64{600} * 1024 * 1024));
+    file.close();
+    const PictureReading reading = ReadPictureFile(path.toStdString());
+    EXPECT_FALSE(reading.Read);
+    EXPECT_NE(reading.Error.find("the file is too large to hold"), std::string::npos)
+        << reading.Error;
 }
 
 // Every index becomes a palette position in the program: one past the palette refuses the file.
