@@ -1,6 +1,7 @@
 #include "tests/platform/picture_samples.h"
 
 #include "platform/picture/picture_text.h"
+#include "platform/picture/png_strips.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -51,64 +52,22 @@ std::vector<uint8_t> WithChunk(const std::string& key, const char* value) {
     }));
 }
 
-uint32_t Crc32(const std::vector<uint8_t>& bytes, std::size_t from) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < bytes.size(); ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-void PutWord(std::vector<uint8_t>& out, uint32_t word) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<uint8_t>(word >> shift));
-    }
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    PutWord(out, static_cast<uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutWord(out, Crc32(out, start));
-}
-
 } // namespace
 
 std::vector<uint8_t> PngWithIndex129() {
     Picture picture = SamplePicture();
-    const int width = picture.Indices.Width;
-    const int height = picture.Indices.Height;
-    picture.Indices.Pixels[size_t(2 * width + 3)] = 129;
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutWord(header, uint32_t(width));
-    PutWord(header, uint32_t(height));
-    header.insert(header.end(), {8, 3, 0, 0, 0});
-    PutChunk(png, "IHDR", header);
-    std::vector<uint8_t> palette;
+    picture.Indices.Pixels[size_t(2 * picture.Indices.Width + 3)] = 129;
+    IndexedPng png;
+    png.Width = picture.Indices.Width;
+    png.Height = picture.Indices.Height;
+    png.Pixels = picture.Indices.Pixels.data();
     for (const PALETTEENTRY& e : picture.Colors) {
-        palette.insert(palette.end(), {e.peRed, e.peGreen, e.peBlue});
+        png.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
     }
-    PutChunk(png, "PLTE", palette);
-    for (const auto& [key, value] : PictureTextOf(picture)) {
-        std::vector<uint8_t> text(key.begin(), key.end());
-        text.push_back(0);
-        text.insert(text.end(), value.begin(), value.end());
-        PutChunk(png, "tEXt", text);
-    }
-    QByteArray rows;
-    for (int y = 0; y < height; ++y) {
-        rows.append('\0'); // no filter
-        rows.append(reinterpret_cast<const char*>(picture.Indices.Row(y)), width);
-    }
-    const QByteArray compressed = qCompress(rows).mid(4); // the zlib stream, no length before it
-    PutChunk(png, "IDAT", {compressed.begin(), compressed.end()});
-    PutChunk(png, "IEND", {});
-    return png;
+    png.Texts = PictureTextOf(picture);
+    std::vector<uint8_t> bytes;
+    EncodeIndexedPng(png, 1, bytes);
+    return bytes;
 }
 
 Picture SamplePicture() {
@@ -139,8 +98,8 @@ std::vector<BadPictureFile> BadPictureFiles() {
     files.push_back({"CutShort", cut, "cannot be read"});
     // A chunk that claims far more than the file holds: refused, never allocated.
     std::vector<uint8_t> claims = Png(SampleImage());
-    const auto text = std::search(claims.begin(), claims.end(), std::begin("tEXt"),
-                                  std::begin("tEXt") + 4);
+    const auto text =
+        std::search(claims.begin(), claims.end(), std::begin("tEXt"), std::begin("tEXt") + 4);
     std::fill(text - 4, text, uint8_t{0x7F});
     files.push_back({"ChunkLongerThanTheFile", claims, "the file ends early"});
 

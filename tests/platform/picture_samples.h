@@ -21,6 +21,7 @@ struct BadPictureFile {
 
 std::vector<BadPictureFile> BadPictureFiles();
 
-// No encoder writes an index past the palette, so this one is put together chunk by chunk:
-// the sample with index 129 at (3, 2) and its palette of 129 colours.
+// The sample with index 129 at (3, 2) and its palette of 129 colours, through the layer's own
+// PNG writer, which writes whatever indices it is given (the picture's writer never has one
+// past its palette).
 std::vector<uint8_t> PngWithIndex129();
