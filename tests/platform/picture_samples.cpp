@@ -1,7 +1,6 @@
 #include "tests/platform/picture_samples.h"
 
 #include "platform/picture/picture_text.h"
-#include "platform/picture/png_strips.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -57,16 +56,8 @@ std::vector<uint8_t> WithChunk(const std::string& key, const char* value) {
 std::vector<uint8_t> PngWithIndex129() {
     Picture picture = SamplePicture();
     picture.Indices.Pixels[size_t(2 * picture.Indices.Width + 3)] = 129;
-    IndexedPng png;
-    png.Width = picture.Indices.Width;
-    png.Height = picture.Indices.Height;
-    png.Pixels = picture.Indices.Pixels.data();
-    for (const PALETTEENTRY& e : picture.Colors) {
-        png.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
-    }
-    png.Texts = PictureTextOf(picture);
     std::vector<uint8_t> bytes;
-    EncodeIndexedPng(png, 1, bytes);
+    EncodePicture(picture, bytes);
     return bytes;
 }
 

@@ -21,7 +21,6 @@ struct BadPictureFile {
 
 std::vector<BadPictureFile> BadPictureFiles();
 
-// The sample with index 129 at (3, 2) and its palette of 129 colours, through the layer's own
-// PNG writer, which writes whatever indices it is given (the picture's writer never has one
-// past its palette).
+// The sample with index 129 at (3, 2) and its palette of 129 colours: the encoder writes the
+// indices it is given, and only a rendering's pictures are sure to hold none past the palette.
 std::vector<uint8_t> PngWithIndex129();
