@@ -12,8 +12,8 @@ inline constexpr int FunctionCount = 13;
 extern const ComplexFunction FunctionTable[FunctionCount];
 
 inline constexpr const char* FunctionNames[FunctionCount] = {
-    "sin", "sinh", "cos", "cosh", "tan", "tanh", "cotan", "cotanh", "exp", "log", "sqr", "recip",
-    "ident"};
+    "sin",    "sinh", "cos", "cosh", "tan",   "tanh", "cotan",
+    "cotanh", "exp",  "log", "sqr",  "recip", "ident"};
 
 // The function of the rendering under way; the program sets it when a rendering starts and
 // hands it to the engine as an argument.

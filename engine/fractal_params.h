@@ -5,9 +5,9 @@
 // The settings of one view. Plane units for the coordinates and the extent.
 struct FractalParams {
     int32_t MaxIterations = 100;
-    double LeftX = -2.1;   // real part at pixel column 0
-    double TopY = 1.25;    // imaginary part at pixel row 0
-    double YExtent = 2.5;  // plane height the client area's height covers; never 0
+    double LeftX = -2.1;  // real part at pixel column 0
+    double TopY = 1.25;   // imaginary part at pixel row 0
+    double YExtent = 2.5; // plane height the client area's height covers; never 0
     double Magnification = 0.4;
     int16_t Accuracy = 1;
     int16_t CalcAllPoints = 0;
@@ -36,7 +36,7 @@ struct ImageView {
     double LeftX = 0;
     double TopY = 0;
     double YExtent = 0;
-    double PixelsPerUnit = 0;  // pixels per plane unit, the same on both axes
+    double PixelsPerUnit = 0; // pixels per plane unit, the same on both axes
 };
 
 // Client height (pixels) / YExtent: 0 for no height, negative for a negative extent.
@@ -76,6 +76,5 @@ struct ViewFromRectResult {
 
 // The view a client rectangle (two opposite corners, either order) selects on imageView.
 // An unscaled imageView first gets clientHeight / currentYExtent as its PixelsPerUnit.
-ViewFromRectResult ViewFromRect(ImageView& imageView, int16_t clientHeight,
-                                double currentYExtent, int16_t x1, int16_t y1, int16_t x2,
-                                int16_t y2);
+ViewFromRectResult ViewFromRect(ImageView& imageView, int16_t clientHeight, double currentYExtent,
+                                int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t PC_RESERVED = 1;  // the entry may be animated
+inline constexpr uint8_t PC_RESERVED = 1; // the entry may be animated
 
 struct PALETTEENTRY {
     uint8_t peRed;

@@ -34,11 +34,9 @@ struct TMessage {
 // notification code is HIWORD of LParam), menu command n.
 enum class TResponseRange { Message, Notification, Command };
 
-template <class T>
-using TResponseHandler = void (T::*)(TMessage&);
+template <class T> using TResponseHandler = void (T::*)(TMessage&);
 
-template <class T>
-struct TResponseEntry {
+template <class T> struct TResponseEntry {
     TResponseRange Range;
     UINT Id;
     TResponseHandler<T> Handler;
@@ -79,8 +77,7 @@ struct TLifeToken {
 
 // A reference to an interface object that the platform may delete (with its window): it
 // reads as null from then on, so a deleted object is never touched.
-template <class T>
-class TObjectRef {
+template <class T> class TObjectRef {
 public:
     TObjectRef() = default;
     TObjectRef(T* object) : Object(object), Token(object ? object->LifeToken() : nullptr) {}
@@ -159,7 +156,7 @@ class TMDIFrame : public TWindow {
 public:
     TMDIFrame(const char* title, const char* menuName);
 
-    int ChildMenuPos = 0;  // the popup that lists the open children
+    int ChildMenuPos = 0; // the popup that lists the open children
     TMDIClient* ClientWnd = nullptr;
 
     void GetWindowClass(WNDCLASS& windowClass) override;
@@ -172,7 +169,7 @@ public:
     void CMArrangeIcons(TMessage& msg);
     void CMTileChildren(TMessage& msg);
     void CMCascadeChildren(TMessage& msg);
-    void CMCloseChildren(TMessage& msg);  // every child's CanClose first; one refusal closes none
+    void CMCloseChildren(TMessage& msg); // every child's CanClose first; one refusal closes none
     void CMCreateChild(TMessage& msg);
 
     const std::string& MenuName() const { return Menu; }

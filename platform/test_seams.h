@@ -31,8 +31,8 @@ void SetHelpFolders(std::vector<std::string> folders);
 // Answers GetOpenFileName (save false) and GetSaveFileName (save true) instead of the dialog:
 // file comes in as the name the dialog starts from and goes out as the path chosen; false is
 // Cancel.
-using FileDialogHandler = std::function<bool(HWND owner, bool save, const std::string& title,
-                                             std::string& file)>;
+using FileDialogHandler =
+    std::function<bool(HWND owner, bool save, const std::string& title, std::string& file)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
 // While set, CreateCompatibleBitmap returns 0.

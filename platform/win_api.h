@@ -15,7 +15,7 @@ using DWORD = uint32_t;
 using UINT = unsigned int;
 using LONG = int32_t;
 using WPARAM = uintptr_t;
-using LPARAM = intptr_t;  // wide enough for a text pointer (CB_ADDSTRING, WM_SETTEXT)
+using LPARAM = intptr_t; // wide enough for a text pointer (CB_ADDSTRING, WM_SETTEXT)
 using LRESULT = intptr_t;
 using COLORREF = uint32_t;
 
@@ -50,7 +50,9 @@ using HBRUSH = HBRUSH__*;
 struct HPALETTE__ : HGDIOBJ__ {};
 using HPALETTE = HPALETTE__*;
 
-constexpr WORD LOWORD(LPARAM l) { return static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF); }
+constexpr WORD LOWORD(LPARAM l) {
+    return static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF);
+}
 constexpr WORD HIWORD(LPARAM l) {
     return static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xFFFF);
 }
@@ -58,8 +60,12 @@ constexpr LPARAM MAKELONG(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<uint32_t>(lo) | (static_cast<uint32_t>(hi) << 16));
 }
 // Mouse positions are signed 16-bit words of lParam: x low, y high.
-constexpr int16_t GET_X_LPARAM(LPARAM l) { return static_cast<int16_t>(LOWORD(l)); }
-constexpr int16_t GET_Y_LPARAM(LPARAM l) { return static_cast<int16_t>(HIWORD(l)); }
+constexpr int16_t GET_X_LPARAM(LPARAM l) {
+    return static_cast<int16_t>(LOWORD(l));
+}
+constexpr int16_t GET_Y_LPARAM(LPARAM l) {
+    return static_cast<int16_t>(HIWORD(l));
+}
 
 struct POINT {
     int x;
@@ -107,7 +113,7 @@ struct WNDCLASS {
 struct LOGPALETTE {
     WORD palVersion;
     WORD palNumEntries;
-    PALETTEENTRY palPalEntry[1];  // palNumEntries entries follow in the same block
+    PALETTEENTRY palPalEntry[1]; // palNumEntries entries follow in the same block
 };
 
 // Window messages.
@@ -196,14 +202,16 @@ inline constexpr int R2_NOT = 6;
 inline constexpr int R2_COPYPEN = 13;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr int NULL_BRUSH = 5;
-inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;  // SetPixel outside the drawing area
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF; // SetPixel outside the drawing area
 
 // Local memory.
 inline constexpr UINT LMEM_FIXED = 0x0000;
 inline constexpr UINT LMEM_ZEROINIT = 0x0040;
 
 // A device value: a palette index (top byte 1, index in the low 16 bits) or an RGB colour.
-constexpr COLORREF PALETTEINDEX(WORD index) { return 0x01000000u | index; }
+constexpr COLORREF PALETTEINDEX(WORD index) {
+    return 0x01000000u | index;
+}
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
@@ -212,7 +220,7 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
 // Device contexts and drawing.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-HDC CreateCompatibleDC(HDC reference);  // 0: compatible with the screen
+HDC CreateCompatibleDC(HDC reference); // 0: compatible with the screen
 BOOL DeleteDC(HDC dc);
 // 0 when the bitmap cannot be had; a bitmap with no width or height is valid.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
@@ -224,7 +232,7 @@ HBRUSH CreateSolidBrush(COLORREF color);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 void SetRect(RECT* rect, int left, int top, int right, int bottom);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-int SetROP2(HDC dc, int mode);  // returns the mode it replaces
+int SetROP2(HDC dc, int mode); // returns the mode it replaces
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
@@ -233,7 +241,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // no palette index (an RGB colour, an index above 255); both return the bytes copied.
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
-void InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // rect 0: the whole client
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase); // rect 0: the whole client
 void GetClientRect(HWND window, RECT* rect);
 BOOL PtInRect(const RECT* rect, POINT point);
 
@@ -253,12 +261,12 @@ HMENU GetMenu(HWND window);
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 void SetWindowText(HWND window, const char* text);
-HCURSOR LoadCursor(HINSTANCE instance, ResourceName name);  // instance 0: a system cursor
-HCURSOR SetCursor(HCURSOR cursor);                          // returns the cursor it replaces
+HCURSOR LoadCursor(HINSTANCE instance, ResourceName name); // instance 0: a system cursor
+HCURSOR SetCursor(HCURSOR cursor);                         // returns the cursor it replaces
 HICON LoadIcon(HINSTANCE instance, ResourceName name);
 HWND SetCapture(HWND window);
 void ReleaseCapture();
-UINT SetTimer(HWND window, UINT id, UINT milliseconds, void* callback);  // 0 on failure
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, void* callback); // 0 on failure
 BOOL KillTimer(HWND window, UINT id);
 HWND SetActiveWindow(HWND window);
 // The outer rectangle of a window in device pixels: for a child window, in the client
@@ -271,7 +279,7 @@ BOOL IsWindow(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 BOOL EnableWindow(HWND window, BOOL enable);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-int GetDlgItemText(HWND dialog, int id, char* buffer, int room);  // at most room - 1 characters
+int GetDlgItemText(HWND dialog, int id, char* buffer, int room); // at most room - 1 characters
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
 // Modal file dialogs: TRUE with the path in lpstrFile, FALSE when cancelled or when the path

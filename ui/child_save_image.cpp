@@ -30,8 +30,8 @@ void TMyMDIChild::CMSaveImageAs(TMessage&) {
     // The name says what the picture shows, so that a folder of them reads as a list of views.
     char file[4096];
     std::snprintf(file, sizeof file, "%s_x%.6g_y%.6g_mag%.6g.png",
-                  FractalTypeNames[picture.Settings.View.FractalType], ImageView.LeftX, ImageView.TopY,
-                  1 / ImageView.YExtent);
+                  FractalTypeNames[picture.Settings.View.FractalType], ImageView.LeftX,
+                  ImageView.TopY, 1 / ImageView.YExtent);
     OPENFILENAME request{
         sizeof(OPENFILENAME), HWindow, "PNG pictures (*.png)\0*.png\0",         file,
         sizeof file,          Caption, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "png"};

@@ -3,8 +3,8 @@
 // The command line of vortilux-render, read into the settings of one rendering. Reading has no
 // side effects, so that anything (a test, a fuzzer) can feed it any arguments.
 
-#include "engine/palette_choice.h"
 #include "engine/fractal_params.h"
+#include "engine/palette_choice.h"
 
 #include <QString>
 #include <QStringList>
