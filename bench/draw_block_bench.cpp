@@ -55,9 +55,11 @@ struct BenchView {
 
 const BenchView Views[] = {
     {"default_100", {}},
-    {"default_1000", {.MaxIterations = 1000}},
+    {"default_1000", {{}, {.MaxIterations = 1000}, {}}},
     {"boundary_5000",
-     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
+     {{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005},
+      {.MaxIterations = 5000},
+      {.Accuracy = 3}}},
 };
 
 int AllThreads() {

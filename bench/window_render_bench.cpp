@@ -39,15 +39,13 @@ struct BenchView {
 // is largest), and "mandelfn" with "sin", whose points are costly.
 const BenchView Views[] = {
     {"boundary_5000",
-     {.MaxIterations = 5000, .LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005, .Accuracy = 3}},
+     {{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005},
+      {.MaxIterations = 5000},
+      {.Accuracy = 3}}},
     {"mandelfn_sin_2000",
-     {.MaxIterations = 2000,
-      .LeftX = -4.0,
-      .TopY = 3.0,
-      .YExtent = 6.0,
-      .Accuracy = 3,
-      .FunctionIndex = 0,
-      .FractalType = 2}},
+     {{.LeftX = -4.0, .TopY = 3.0, .YExtent = 6.0},
+      {.MaxIterations = 2000, .FunctionIndex = 0, .FractalType = 2},
+      {.Accuracy = 3}}},
 };
 
 RenderContext ContextFor(const BenchView& v) {

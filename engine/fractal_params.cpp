@@ -5,7 +5,7 @@
 
 // Starts with the member defaults: 100 iterations, the view from (-2.1, 1.25) with extent 2.5,
 // accuracy 1, CalcAllPoints off, "sin", "mandel".
-DefaultSettings DefaultParams;
+FractalParams DefaultParams;
 
 double PixelsPerUnitFor(int16_t clientHeight, double yExtent) {
     return static_cast<double>(clientHeight) / yExtent;

@@ -2,42 +2,63 @@
 
 #include <cstdint>
 
-// The settings of one view. Plane units for the coordinates and the extent.
-struct FractalParams {
-    int32_t MaxIterations = 100;
+// Where a view looks, in plane units.
+struct PlaneView {
     double LeftX = -2.1;  // real part at pixel column 0
     double TopY = 1.25;   // imaginary part at pixel row 0
     double YExtent = 2.5; // plane height the client area's height covers; never 0
-    double Magnification = 0.4;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
-    int16_t FunctionIndex = 0;
-    int16_t FractalType = 0;
+
+    friend bool operator==(const PlaneView&, const PlaneView&) = default;
 };
 
-// The last-used settings from which every new view starts. It has no Magnification.
-struct DefaultSettings {
+// What a view draws there.
+struct FractalFormula {
     int32_t MaxIterations = 100;
-    double LeftX = -2.1;
-    double TopY = 1.25;
-    double YExtent = 2.5;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
-    int16_t FunctionIndex = 0;
+    int16_t FunctionIndex = 0; // into FunctionTable; read by the types that apply a function
     int16_t FractalType = 0;
+
+    friend bool operator==(const FractalFormula&, const FractalFormula&) = default;
 };
 
-// The one process-wide instance. Only the program reads or writes it; engine functions take
-// what they need as arguments.
-extern DefaultSettings DefaultParams;
+// How finely the renderer samples the edges of its blocks.
+struct EdgeSampling {
+    int16_t Accuracy = 1;      // 1 to 5: the edge divisor is 1 << Accuracy
+    int16_t CalcAllPoints = 0; // non-zero: every edge point is sampled, whatever the Accuracy
 
-// The view and scale that a child's image was rendered for. PixelsPerUnit 0: nothing rendered.
-struct ImageView {
-    double LeftX = 0;
-    double TopY = 0;
-    double YExtent = 0;
+    friend bool operator==(const EdgeSampling&, const EdgeSampling&) = default;
+};
+
+// The settings of one view: where it looks, what it draws, how it samples. A child's next view,
+// the view of its shown image, DefaultParams, picture files and vortilux-render all hold one.
+// The settings travel between a child and DefaultParams in these parts, so each part is a base
+// and a copy of a part is one assignment.
+struct FractalParams : PlaneView, FractalFormula, EdgeSampling {
+    PlaneView& View() { return *this; }
+    const PlaneView& View() const { return *this; }
+    FractalFormula& Formula() { return *this; }
+    const FractalFormula& Formula() const { return *this; }
+    EdgeSampling& Sampling() { return *this; }
+    const EdgeSampling& Sampling() const { return *this; }
+
+    friend bool operator==(const FractalParams&, const FractalParams&) = default;
+};
+
+// The last-used settings from which every new view starts. The magnification is a child's own,
+// so it has none.
+extern FractalParams DefaultParams;
+
+// The view and settings that a child's image was rendered with, and its scale. PixelsPerUnit 0:
+// nothing rendered.
+struct ImageView : FractalParams {
     double PixelsPerUnit = 0; // pixels per plane unit, the same on both axes
 };
+
+inline ImageView ImageViewOf(const FractalParams& settings, double pixelsPerUnit) {
+    ImageView view;
+    static_cast<FractalParams&>(view) = settings;
+    view.PixelsPerUnit = pixelsPerUnit;
+    return view;
+}
 
 // Client height (pixels) / YExtent: 0 for no height, negative for a negative extent.
 double PixelsPerUnitFor(int16_t clientHeight, double yExtent);
@@ -67,10 +88,7 @@ inline uint16_t ColorIndex(int32_t count, int32_t maxIterations) {
     return static_cast<uint16_t>(v & 127);
 }
 
-struct ViewFromRectResult {
-    double LeftX;
-    double TopY;
-    double YExtent;
+struct ViewFromRectResult : PlaneView {
     double Magnification;
 };
 

@@ -20,7 +20,8 @@ struct RenderContext {
 };
 
 // The context of a rendering of view on a client area clientHeight pixels high: the scale is
-// clientHeight / YExtent, the edge divisor 1 << Accuracy. Magnification is not read.
+// clientHeight / YExtent, the function FunctionTable[FunctionIndex], the edge divisor
+// 1 << Accuracy. The one place a context is made from a view.
 inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight) {
     RenderContext context;
     context.Point.LeftX = view.LeftX;

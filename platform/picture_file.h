@@ -3,12 +3,11 @@
 // Picture files: an indexed PNG whose pixels are a rendering's palette indices (0 to 128),
 // whose palette is the 129 colours they were shown in, and whose text chunks hold the settings
 // they were rendered with, so that opening one brings the view back. Written by the viewer and
-// by vortilux-render, read by both. Implemented on Qt's PNG support in platform/picture/.
+// by vortilux-render, read by both. Read with libpng and written with zlib in platform/picture/.
 
 #include "engine/fractal_palette.h"
-#include "engine/fractal_params.h"
 #include "engine/index_image.h"
-#include "engine/palette_choice.h"
+#include "engine/picture_settings.h"
 
 #include <array>
 #include <cstddef>
@@ -16,15 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// What a rendering was made with. The view's extent is finite and never 0, its limit never 0;
-// its Accuracy is not kept in a file whose CalcAllPoints is set, and its Magnification not at
-// all.
-struct PictureSettings {
-    FractalParams View;
-    PaletteChoice Palette = PaletteChoice::Start;
-    int64_t Rotate = 0; // cycling steps, 0 or more
-};
 
 struct Picture {
     PictureSettings Settings;
@@ -43,17 +33,9 @@ struct PictureReading {
 PictureReading ReadPictureFile(const std::string& path);
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size);
 
-// The PNG bytes of a picture, deflated on this many threads; false for an empty image or when
-// there is not enough memory.
+// The PNG bytes of a picture, deflated on this many threads; false for an image that no reader
+// takes (empty, or larger than the largest picture) or when there is not enough memory.
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads = 1);
 // Writes through a temporary name, so a failed write leaves no file and an old file whole.
 // Empty on success, else the reason.
 std::string WritePictureFile(const std::string& path, const Picture& picture);
-
-// The vortilux-render options that render these settings at width x height, from
-// "vortilux-render" to "--rotate=N"; no output.
-std::string RenderCommandWords(const PictureSettings& settings, int width, int height);
-// The word as the shell reads it back: single quotes around anything but plain characters.
-std::string ShellQuoted(const std::string& word);
-// The shortest text that reads back to exactly the same double.
-std::string ExactDecimal(double value);

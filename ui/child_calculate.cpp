@@ -57,9 +57,7 @@ void TMyMDIChild::ApplyPendingSelection() {
     const ViewFromRectResult view =
         ViewFromRect(ImageView, ImageHeight, YExtent, SelectionRect.left, SelectionRect.top,
                      SelectionRect.right, SelectionRect.bottom);
-    LeftX = view.LeftX;
-    TopY = view.TopY;
-    YExtent = view.YExtent;
+    View() = view;
     SelectionBox->Draw(WindowDC);
     SelectionBox.reset();
     HasSelection = 0;
@@ -76,11 +74,8 @@ void TMyMDIChild::ApplyPendingSelection() {
 // children; the title shows its magnification.
 void TMyMDIChild::AdoptView() {
     PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
-    DefaultParams.LeftX = LeftX;
-    DefaultParams.TopY = TopY;
-    DefaultParams.YExtent = YExtent;
-    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
-    ImageFormula = {FractalType, FunctionIndex, MaxIterations, Accuracy, CalcAllPoints};
+    DefaultParams.View() = View();
+    ImageView = ImageViewOf(*this, PixelsPerUnit);
 
     Magnification = 1.0 / YExtent;
     char title[40];
@@ -125,15 +120,10 @@ void TMyMDIChild::DrawImage() {
     SelectObject(MemoryDC, ImageBitmap);
     SelectChildPalette(MemoryDC);
 
-    CurrentFunction = FunctionTable[FunctionIndex];
+    RenderContext context = RenderContextFor(ImageView, ImageHeight);
+    CurrentFunction = context.Point.Formula.Function;
     StopRequested = 0;
-    EdgeDivisor = static_cast<int16_t>(1 << Accuracy);
-
-    RenderContext context;
-    context.Point = {LeftX, TopY, PixelsPerUnit, {FractalType, MaxIterations, CurrentFunction}};
-    context.StopRequested = StopRequested;
-    context.EdgeDivisor = EdgeDivisor;
-    context.CalcAllPoints = CalcAllPoints;
+    EdgeDivisor = context.EdgeDivisor;
     WindowSink sink(MemoryDC, WindowDC);
     {
         // The other cores compute colours ahead; they are stopped and joined with the rendering.

@@ -100,19 +100,13 @@ void TMyMDIChild::WMLButtonUp(TMessage& msg) {
         const ViewFromRectResult view = ViewFromRect(
             ImageView, static_cast<int16_t>(client.bottom - client.top), YExtent,
             SelectionRect.left, SelectionRect.top, SelectionRect.right, SelectionRect.bottom);
-        LeftX = view.LeftX;
-        TopY = view.TopY;
-        YExtent = view.YExtent;
+        View() = view;
         Magnification = view.Magnification;
-        DefaultParams.LeftX = view.LeftX;
-        DefaultParams.TopY = view.TopY;
-        DefaultParams.YExtent = view.YExtent;
+        DefaultParams.View() = view;
         return;
     }
     HasSelection = 0;
     PointerInBox = 0;
-    LeftX = ImageView.LeftX;
-    TopY = ImageView.TopY;
-    YExtent = ImageView.YExtent;
+    View() = ImageView.View();
     SelectionBox.reset();
 }

@@ -25,14 +25,7 @@ std::string TMyMDIChild::StoredPicture(Picture& picture) const {
         FillInitialGradient(FractalPalette(picture.Colors));
     }
     PictureSettings& s = picture.Settings;
-    s.View.LeftX = ImageView.LeftX;
-    s.View.TopY = ImageView.TopY;
-    s.View.YExtent = ImageView.YExtent;
-    s.View.MaxIterations = ImageFormula.MaxIterations;
-    s.View.FractalType = ImageFormula.FractalType;
-    s.View.FunctionIndex = ImageFormula.FunctionIndex;
-    s.View.Accuracy = ImageFormula.Accuracy;
-    s.View.CalcAllPoints = ImageFormula.CalcAllPoints;
+    s.View = ImageView;
     s.Palette = ShownPalette;
     s.Rotate = PaletteRotation;
     picture.Software = "Vortilux";
@@ -41,24 +34,16 @@ std::string TMyMDIChild::StoredPicture(Picture& picture) const {
 
 void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
     const PictureSettings& s = picture.Settings;
-    FunctionIndex = s.View.FunctionIndex;
-    FractalType = s.View.FractalType;
-    MaxIterations = s.View.MaxIterations;
-    LeftX = s.View.LeftX;
-    TopY = s.View.TopY;
-    YExtent = s.View.YExtent;
-    Magnification = 1 / YExtent;
     // A file that samples every point keeps no level: the child keeps the one it started with.
-    if (!s.View.CalcAllPoints) {
-        Accuracy = s.View.Accuracy;
-    }
-    CalcAllPoints = s.View.CalcAllPoints;
+    const int16_t accuracy = s.View.CalcAllPoints ? Accuracy : s.View.Accuracy;
+    static_cast<FractalParams&>(*this) = s.View;
+    Accuracy = accuracy;
+    Magnification = 1 / YExtent;
 
     ImageWidth = picture.Indices.Width;
     ImageHeight = picture.Indices.Height;
     PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
-    ImageView = {LeftX, TopY, YExtent, PixelsPerUnit};
-    ImageFormula = {FractalType, FunctionIndex, MaxIterations, s.View.Accuracy, CalcAllPoints};
+    ImageView = ImageViewOf(s.View, PixelsPerUnit);
 
     char title[40];
     std::snprintf(title, sizeof title, "Mag: %g", Magnification);

@@ -2,6 +2,7 @@
 // view back when opened.
 
 #include "engine/iterate.h"
+#include "engine/render_command_words.h"
 #include "platform/picture_file.h"
 #include "ui/my_mdi_child.h"
 
@@ -39,7 +40,7 @@ void TMyMDIChild::CMSaveImageAs(TMessage&) {
         return;
     }
 
-    picture.Command = RenderCommandWords(picture.Settings, ImageWidth, ImageHeight) + " -o " +
+    picture.Command = RenderCommandWords(picture.Settings, {ImageWidth, ImageHeight}) + " -o " +
                       ShellQuoted(FileName(file));
     if (const std::string why = WritePictureFile(file, picture); !why.empty()) {
         const std::string text = "Cannot save " + std::string(file) + ":\n" + why + ".";

@@ -7,7 +7,7 @@
 // The dialog edits a copy; whatever way it ends, the child and the last-used settings take the
 // record, which only OK has written into.
 void TMyMDIChild::CMSetType(TMessage&) {
-    OptionTransfer transfer{MaxIterations, LeftX, TopY, YExtent, FunctionIndex, FractalType};
+    FractalParams transfer = *this;
     TOptionDialog* dialog = new (std::nothrow) TOptionDialog(this, &transfer);
     if (!dialog) {
         return;
@@ -15,17 +15,9 @@ void TMyMDIChild::CMSetType(TMessage&) {
     // The platform deletes the dialog once it has ended.
     GetApplication()->ExecDialog(dialog);
 
-    MaxIterations = transfer.MaxIterations;
-    LeftX = transfer.LeftX;
-    TopY = transfer.TopY;
-    YExtent = transfer.YExtent;
-    FunctionIndex = transfer.FunctionIndex;
-    FractalType = transfer.FractalType;
-    DefaultParams.MaxIterations = transfer.MaxIterations;
-    DefaultParams.LeftX = transfer.LeftX;
-    DefaultParams.TopY = transfer.TopY;
-    DefaultParams.YExtent = transfer.YExtent;
-    DefaultParams.FunctionIndex = transfer.FunctionIndex;
-    DefaultParams.FractalType = transfer.FractalType;
+    View() = transfer.View();
+    Formula() = transfer.Formula();
+    DefaultParams.View() = transfer.View();
+    DefaultParams.Formula() = transfer.Formula();
     Magnification = 1 / YExtent;
 }

@@ -54,17 +54,9 @@ TMyMDIChild::TMyMDIChild(TWindowsObject* parent) : TWindow(parent, "") {
     std::snprintf(title, sizeof title, "%s%i", "Mandelbrot #", ChildCounter);
     Title = title;
 
-    FunctionIndex = DefaultParams.FunctionIndex;
-    FractalType = DefaultParams.FractalType;
-    MaxIterations = DefaultParams.MaxIterations;
-    LeftX = DefaultParams.LeftX;
-    TopY = DefaultParams.TopY;
-    YExtent = DefaultParams.YExtent;
-    ImageView = {LeftX, TopY, YExtent, 0};
+    static_cast<FractalParams&>(*this) = DefaultParams;
+    ImageView = ImageViewOf(*this, 0);
     Magnification = 1 / YExtent;
-
-    Accuracy = DefaultParams.Accuracy;
-    CalcAllPoints = DefaultParams.CalcAllPoints;
 
     MemoryDC = 0;
     ImageBitmap = 0;
@@ -147,12 +139,9 @@ void TMyMDIChild::WMMDIActivate(TMessage& msg) {
         ReleaseDC(HWindow, dc);
     }
     CycleTimer = 0;
-    DefaultParams.MaxIterations = MaxIterations;
-    DefaultParams.LeftX = LeftX;
-    DefaultParams.TopY = TopY;
-    DefaultParams.YExtent = YExtent;
-    DefaultParams.FunctionIndex = FunctionIndex;
-    DefaultParams.FractalType = FractalType;
+    // The accuracy reaches DefaultParams only through the Accuracy commands.
+    DefaultParams.View() = View();
+    DefaultParams.Formula() = Formula();
 }
 
 void TMyMDIChild::SetAccuracyMenu() {

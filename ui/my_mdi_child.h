@@ -21,15 +21,6 @@ struct TPixelRect {
     int16_t bottom = 0;
 };
 
-// The formula settings an image was rendered with; its view is the child's ImageView.
-struct TImageFormula {
-    int16_t FractalType = 0;
-    int16_t FunctionIndex = 0;
-    int32_t MaxIterations = 100;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
-};
-
 struct Picture;
 
 struct TPixelPoint {
@@ -37,9 +28,10 @@ struct TPixelPoint {
     int16_t y = 0;
 };
 
-// The MDI child window that holds one fractal view: its settings, the view of the image it
-// shows, its palette, the stored image, the mouse selection and the stop dialog.
-class TMyMDIChild : public TWindow {
+// The MDI child window that holds one fractal view: its settings (the view the next Calculate
+// renders, as the members of FractalParams), the view of the image it shows, its palette, the
+// stored image, the mouse selection and the stop dialog.
+class TMyMDIChild : public TWindow, public FractalParams {
 public:
     explicit TMyMDIChild(TWindowsObject* parent);
     ~TMyMDIChild() override;
@@ -78,14 +70,8 @@ public:
     // child owns image (a bitmap of the picture's indices) from then on.
     void ShowPicture(const Picture& picture, HBITMAP image);
 
-    int16_t FunctionIndex;
-    int16_t FractalType;
-    int32_t MaxIterations;
-    double LeftX; // the view the next Calculate renders, in plane units
-    double TopY;
-    double YExtent;
     double Magnification;
-    ::ImageView ImageView; // the view and scale of the image on screen
+    ::ImageView ImageView; // the view, settings and scale of the image on screen
     HCURSOR CrossCursor = 0;
     HCURSOR HandCursor = 0;
     TPixelRect SelectionRect; // client pixels; anchor and pointer while a new one is drawn
@@ -96,9 +82,7 @@ public:
     int16_t HasSelection = 0;
     double PixelsPerUnit = 0;
     int16_t StopRequested = 0;
-    int16_t Accuracy;
     int16_t EdgeDivisor = 2;
-    int16_t CalcAllPoints;
     LOGPALETTE* PaletteBlock = nullptr;
     HPALETTE PaletteHandle = 0;
     HDC MemoryDC = 0;
@@ -110,7 +94,6 @@ public:
     // What the palette shows: the scheme last chosen and the cycling steps since (0..128).
     PaletteChoice ShownPalette = PaletteChoice::Start;
     int16_t PaletteRotation = 0;
-    TImageFormula ImageFormula; // set with ImageView
     // The platform deletes a dialog with its window; the reference then reads as null.
     TObjectRef<TStopDialog> StopDialog;
 

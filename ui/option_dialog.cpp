@@ -47,7 +47,7 @@ template <class T> void RestoreInitial(TOptionValue<T>& value) {
 
 } // namespace
 
-TOptionDialog::TOptionDialog(TWindowsObject* parent, OptionTransfer* transfer)
+TOptionDialog::TOptionDialog(TWindowsObject* parent, FractalParams* transfer)
     : TDialog(parent, "OPTION_DIALOG"), TextBuffer{},
       MaxIterations(AllCopies(transfer->MaxIterations)), LeftX(AllCopies(transfer->LeftX)),
       TopY(AllCopies(transfer->TopY)), YExtent(AllCopies(transfer->YExtent)),

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "engine/fractal_params.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
 
 #include <cstdint>
-
-// What passes between "Set Type..." and the Options dialog; only OK writes into it.
-struct OptionTransfer {
-    int32_t MaxIterations;
-    double LeftX; // plane units
-    double TopY;
-    double YExtent;
-    int16_t FunctionIndex;
-    int16_t FractalType;
-};
 
 // The three copies of one value of the dialog.
 template <class T> struct TOptionValue {
@@ -23,10 +14,11 @@ template <class T> struct TOptionValue {
 };
 
 // The modal Options dialog on "OPTION_DIALOG": edits the iteration limit, the view, the formula
-// type and the complex function of one fractal child window.
+// type and the complex function of one fractal child window. It reads the view and the formula
+// of transfer, and only OK writes them back.
 class TOptionDialog : public TDialog {
 public:
-    TOptionDialog(TWindowsObject* parent, OptionTransfer* transfer);
+    TOptionDialog(TWindowsObject* parent, FractalParams* transfer);
 
     bool Respond(TResponseRange range, UINT id, TMessage& msg) override;
 
@@ -62,7 +54,7 @@ public:
     TOptionValue<double> Magnification;
     int16_t FunctionIndex; // the Function list's selection at opening
     int16_t FractalType;   // the Type list's selection, kept current
-    OptionTransfer* Transfer;
+    FractalParams* Transfer;
 
 private:
     void ShowPlaneValue(int controlId, double value);

@@ -1,7 +1,6 @@
 #include "ui/option_text.h"
 
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -69,18 +68,6 @@ void FormatIterationText(int32_t value, char* buffer, std::size_t room) {
 void FormatPlaneText(double value, char* buffer, std::size_t room) {
     const CLocaleScope cLocale;
     std::snprintf(buffer, room, "%16.15g", value);
-}
-
-bool IsUsableCoordinate(double value) {
-    return std::isfinite(value);
-}
-
-bool IsUsableExtent(double value) {
-    if (!std::isfinite(value) || value == 0) {
-        return false;
-    }
-    const double reciprocal = 1 / value;
-    return std::isfinite(reciprocal) && reciprocal != 0;
 }
 
 int32_t SettleIterations(const char* text, int32_t accepted) {

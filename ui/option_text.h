@@ -4,6 +4,8 @@
 // shown, and which values a box or a button may leave behind. Plain functions with no window
 // calls, so that they can be tested and fuzzed on their own.
 
+#include "engine/setting_rules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,12 +23,8 @@ std::optional<double> ScanPlaneText(const char* text);
 void FormatIterationText(int32_t value, char* buffer, std::size_t room);
 void FormatPlaneText(double value, char* buffer, std::size_t room);
 
-// A coordinate a box or a move may set: finite, since an infinite or NaN edge makes every
-// later image meaningless and would travel on into new windows.
-bool IsUsableCoordinate(double value);
-// A Y extent or magnification: finite, and its reciprocal (the other of the pair) finite and
-// non-zero as well.
-bool IsUsableExtent(double value);
+// A coordinate, extent or magnification that a box or a move may set follows the rules of
+// every reader of a view's settings (engine/setting_rules.h).
 
 // What a box settles on when it loses the focus. The Max. Iterations text reading as 0 falls
 // back to the accepted value. A double box takes the scanned value unless it cannot be scanned

@@ -2,6 +2,7 @@
 
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
+#include "engine/setting_rules.h"
 #include "platform/picture/picture_text.h"
 #include "platform/picture/png_reading.h"
 #include "platform/picture/png_strips.h"
@@ -14,22 +15,18 @@
 #include <cstring>
 #include <map>
 #include <new>
-#include <regex>
 
 namespace {
 
-// Pixel coordinates are 16-bit: no image of ours is wider or higher.
-constexpr int MaxSide = 32767;
 constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 
 PictureReading Failure(const std::string& why) {
     return {nullptr, why};
 }
 
-// An image larger than this is refused before its pixels are read: a quarter of a gigabyte.
-constexpr int64_t MaxPixels = int64_t{256} * 1024 * 1024;
-// Its file, deflated at worst a little larger than its pixels, is refused beyond this unread.
-constexpr qint64 MaxFileBytes = qint64{2} * MaxPixels;
+// The file of the largest picture, deflated at worst a little larger than its pixels; a larger
+// one is refused unread.
+constexpr qint64 MaxFileBytes = qint64{2} * MaxPicturePixels;
 
 // The pixels and colours, checked to be a rendering's: 129 colours, indices 0..128.
 std::string TakePixels(PngContents& png, Picture& picture) {
@@ -60,7 +57,8 @@ PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
     }
     try {
         PngContents png;
-        if (std::string why = ReadIndexedPng(data, size, MaxSide, MaxPixels, png); !why.empty()) {
+        if (std::string why = ReadIndexedPng(data, size, MaxPictureSide, MaxPicturePixels, png);
+            !why.empty()) {
             return Failure(why);
         }
         auto picture = std::make_unique<Picture>();
@@ -106,8 +104,8 @@ PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
 }
 
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
-    // A PNG has at least one pixel.
-    if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
+    // A PNG has at least one pixel, and no reader takes a picture larger than the largest.
+    if (!IsUsableSize(picture.Indices.Width, picture.Indices.Height)) {
         return false;
     }
     try {
@@ -129,6 +127,10 @@ std::string WritePictureFile(const std::string& path, const Picture& picture) {
     if (picture.Indices.Width <= 0 || picture.Indices.Height <= 0) {
         return "the image is empty";
     }
+    if (!IsUsableSize(picture.Indices.Width, picture.Indices.Height)) {
+        return "the image is larger than a picture can be (" + std::to_string(MaxPicturePixels) +
+               " pixels)";
+    }
     std::vector<uint8_t> png;
     if (!EncodePicture(picture, png)) {
         return "there is not enough memory to encode the image";
@@ -142,35 +144,4 @@ std::string WritePictureFile(const std::string& path, const Picture& picture) {
         return file.errorString().toStdString();
     }
     return {};
-}
-
-std::string RenderCommandWords(const PictureSettings& s, int width, int height) {
-    return "vortilux-render --size=" + std::to_string(width) + "x" + std::to_string(height) +
-           " --type=" + FractalTypeNames[s.View.FractalType] +
-           " --function=" + FunctionNames[s.View.FunctionIndex] +
-           " --left=" + ExactDecimal(s.View.LeftX) + " --top=" + ExactDecimal(s.View.TopY) +
-           " --extent=" + ExactDecimal(s.View.YExtent) +
-           " --iterations=" + std::to_string(s.View.MaxIterations) +
-           (s.View.CalcAllPoints ? std::string(" --accuracy=all")
-                                 : " --accuracy=" + std::to_string(s.View.Accuracy)) +
-           " --palette=" + PaletteChoiceNames[static_cast<int>(s.Palette)] +
-           " --rotate=" + std::to_string(s.Rotate);
-}
-
-std::string ShellQuoted(const std::string& word) {
-    static const std::regex plain("[A-Za-z0-9_./=+,:@%-]+");
-    if (std::regex_match(word, plain)) {
-        return word;
-    }
-    std::string quoted = "'";
-    for (const char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ExactDecimal(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }

@@ -119,10 +119,12 @@ std::string CaseName(const AheadCase& a, const View& v, int64_t stopAtPoll) {
 // A larger boundary view, where the workers have many blocks to share.
 // clang-format off
 const View LargerViews[] = {
-    {"large-boundary", 480, 270, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
-                                  .YExtent = 0.005, .Accuracy = 3}},
-    {"large-mandelfn-sin", 241, 181, {.MaxIterations = 200, .LeftX = -4.0, .TopY = 3.0,
-                                      .YExtent = 6.0, .Accuracy = 3, .FractalType = 2}},
+    {"large-boundary", 480, 270,
+     {{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005}, {.MaxIterations = 1500},
+      {.Accuracy = 3}}},
+    {"large-mandelfn-sin", 241, 181,
+     {{.LeftX = -4.0, .TopY = 3.0, .YExtent = 6.0}, {.MaxIterations = 200, .FractalType = 2},
+      {.Accuracy = 3}}},
 };
 // clang-format on
 

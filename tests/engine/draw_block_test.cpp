@@ -114,11 +114,9 @@ int64_t PairsUntilADifference(const RenderContext& context, int16_t l, int16_t t
 }
 
 RenderContext BoundaryContext(int16_t height, int32_t maxIterations = 2000) {
-    const FractalParams view{.MaxIterations = maxIterations,
-                             .LeftX = -0.7463,
-                             .TopY = 0.1102,
-                             .YExtent = 0.005,
-                             .Accuracy = 3};
+    const FractalParams view{{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005},
+                             {.MaxIterations = maxIterations},
+                             {.Accuracy = 3}};
     return RenderContextFor(view, height);
 }
 

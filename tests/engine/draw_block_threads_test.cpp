@@ -67,11 +67,13 @@ const ThreadCase ThreadCases[] = {
 // Views large enough that many blocks are shared between threads, besides the small table.
 // clang-format off
 const View LargeViews[] = {
-    {"large-boundary", 640, 360, {.MaxIterations = 1500, .LeftX = -0.7463, .TopY = 0.1102,
-                                  .YExtent = 0.005, .Accuracy = 3}},
+    {"large-boundary", 640, 360,
+     {{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005}, {.MaxIterations = 1500},
+      {.Accuracy = 3}}},
     {"large-default", 500, 375},
-    {"large-all-points", 300, 420, {.MaxIterations = 200, .LeftX = -1.8, .TopY = 1.2,
-                                    .YExtent = 2.4, .CalcAllPoints = 1, .FractalType = 6}},
+    {"large-all-points", 300, 420,
+     {{.LeftX = -1.8, .TopY = 1.2, .YExtent = 2.4}, {.MaxIterations = 200, .FractalType = 6},
+      {.CalcAllPoints = 1}}},
 };
 // clang-format on
 

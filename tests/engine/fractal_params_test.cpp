@@ -13,7 +13,6 @@ TEST(Defaults, AreTheProgramStartSettings) {
     EXPECT_EQ(view.LeftX, -2.1);
     EXPECT_EQ(view.TopY, 1.25);
     EXPECT_EQ(view.YExtent, 2.5);
-    EXPECT_EQ(view.Magnification, 0.4);
     EXPECT_EQ(view.Accuracy, 1);
     EXPECT_EQ(view.CalcAllPoints, 0);
     EXPECT_EQ(view.FunctionIndex, 0);
@@ -107,8 +106,12 @@ TEST(PointColor, MapsThePixelAndGradesItsCount) {
 
 // The image view of the examples: top-left (-2, 1.5) at 16 pixels per unit, values whose
 // quotients and sums are exact.
+ImageView ViewAt(double leftX, double topY, double yExtent, double pixelsPerUnit) {
+    return ImageViewOf({{leftX, topY, yExtent}, {}, {}}, pixelsPerUnit);
+}
+
 ImageView Scaled() {
-    return {-2.0, 1.5, 2.0, 16.0};
+    return ViewAt(-2.0, 1.5, 2.0, 16.0);
 }
 
 TEST(ViewFromRect, GivesTheSameViewForEveryCornerOrder) {
@@ -126,7 +129,7 @@ TEST(ViewFromRect, GivesTheSameViewForEveryCornerOrder) {
 }
 
 TEST(ViewFromRect, AnUnscaledViewTakesAndKeepsTheClientScale) {
-    ImageView image{-2.1, 1.25, 2.5, 0.0};
+    ImageView image = ViewAt(-2.1, 1.25, 2.5, 0.0);
     const ViewFromRectResult v = ViewFromRect(image, 300, 2.5, 120, 60, 240, 120);
     EXPECT_EQ(image.PixelsPerUnit, 120.0);
     EXPECT_EQ(image.LeftX, -2.1);
@@ -161,7 +164,7 @@ TEST(ViewFromRect, TakesCornersOutsideTheClientArea) {
 }
 
 TEST(ViewFromRect, AMirroredImageGivesAMirroredView) {
-    ImageView image{-2.0, 1.5, -2.0, -16.0};
+    ImageView image = ViewAt(-2.0, 1.5, -2.0, -16.0);
     const ViewFromRectResult v = ViewFromRect(image, 300, -2.0, 10, 20, 110, 70);
     EXPECT_EQ(v.LeftX, -2.0 - 0.625);
     EXPECT_EQ(v.TopY, 1.5 + 1.25);

@@ -114,11 +114,12 @@ std::vector<BadPictureFile> BadPictureFiles() {
     files.push_back({"NoExtent", WithChunk("Extent", nullptr), "Extent is missing"});
     files.push_back({"UnreadableLeft", WithChunk("Left", "-0.7x"), "Left is not a finite"});
     files.push_back({"InfiniteExtent", WithChunk("Extent", "inf"), "Extent is not a finite"});
-    files.push_back({"ZeroExtent", WithChunk("Extent", "0"), "Extent is 0"});
+    files.push_back({"ZeroExtent", WithChunk("Extent", "0"), "Extent is not a finite, non-zero"});
     files.push_back({"ZeroIterations", WithChunk("Iterations", "0"), "Iterations is not"});
-    files.push_back({"TypeOutOfRange", WithChunk("Type", "7"), "Type is out of range"});
+    files.push_back({"TypeOutOfRange", WithChunk("Type", "7"), "Type is not a formula type"});
     files.push_back({"UnknownFunction", WithChunk("Function", "zeta"), "Function is not"});
-    files.push_back({"FunctionOutOfRange", WithChunk("Function", "13"), "Function is out of"});
+    files.push_back(
+        {"FunctionOutOfRange", WithChunk("Function", "13"), "Function is not a function"});
     files.push_back({"AccuracySix", WithChunk("Accuracy", "6"), "Accuracy is not"});
     files.push_back({"UnknownPalette", WithChunk("Palette", "green"), "Palette is not"});
     files.push_back({"NegativeRotate", WithChunk("Rotate", "-1"), "Rotate is not"});

@@ -81,16 +81,21 @@ QStringList ShellWords(const QString& line) {
 
 void CheckInRange(const RenderOptions& r) {
     Check(r.Width >= 1 && r.Height >= 1, "size out of range");
-    Check(r.Params.FractalType >= 0 && r.Params.FractalType <= 6, "type out of range");
-    Check(r.Params.FunctionIndex >= 0 && r.Params.FunctionIndex <= 12, "function out of range");
-    Check(std::isfinite(r.Params.LeftX) && std::isfinite(r.Params.TopY), "edge not finite");
-    Check(std::isfinite(r.Params.YExtent) && r.Params.YExtent != 0, "extent not finite or zero");
-    Check(r.Params.MaxIterations != 0, "iteration limit zero");
-    Check(r.Params.Accuracy >= 1 && r.Params.Accuracy <= 5, "accuracy out of range");
-    Check(r.Params.CalcAllPoints == 0 || r.Params.CalcAllPoints == 1, "calc-all-points not a flag");
-    Check(static_cast<int>(r.Palette) >= 0 && static_cast<int>(r.Palette) <= 4,
+    Check(r.Settings.View.FractalType >= 0 && r.Settings.View.FractalType <= 6,
+          "type out of range");
+    Check(r.Settings.View.FunctionIndex >= 0 && r.Settings.View.FunctionIndex <= 12,
+          "function out of range");
+    Check(std::isfinite(r.Settings.View.LeftX) && std::isfinite(r.Settings.View.TopY),
+          "edge not finite");
+    Check(std::isfinite(r.Settings.View.YExtent) && r.Settings.View.YExtent != 0,
+          "extent not finite or zero");
+    Check(r.Settings.View.MaxIterations != 0, "iteration limit zero");
+    Check(r.Settings.View.Accuracy >= 1 && r.Settings.View.Accuracy <= 5, "accuracy out of range");
+    Check(r.Settings.View.CalcAllPoints == 0 || r.Settings.View.CalcAllPoints == 1,
+          "calc-all-points not a flag");
+    Check(static_cast<int>(r.Settings.Palette) >= 0 && static_cast<int>(r.Settings.Palette) <= 4,
           "palette out of range");
-    Check(r.Rotate >= 0, "rotation negative");
+    Check(r.Settings.Rotate >= 0, "rotation negative");
     Check(r.Threads >= 0 && r.Threads <= 1024, "threads out of range");
     Check(r.Indices.isEmpty() || r.Indices != r.Output, "indices and output are one file");
 }
@@ -102,14 +107,16 @@ bool Same(double a, double b) {
 
 bool SameRendering(const RenderOptions& a, const RenderOptions& b) {
     return a.Width == b.Width && a.Height == b.Height &&
-           a.Params.FractalType == b.Params.FractalType &&
-           a.Params.FunctionIndex == b.Params.FunctionIndex &&
-           Same(a.Params.LeftX, b.Params.LeftX) && Same(a.Params.TopY, b.Params.TopY) &&
-           Same(a.Params.YExtent, b.Params.YExtent) &&
-           a.Params.MaxIterations == b.Params.MaxIterations &&
-           a.Params.Accuracy == b.Params.Accuracy &&
-           a.Params.CalcAllPoints == b.Params.CalcAllPoints && a.Palette == b.Palette &&
-           a.Rotate == b.Rotate && a.Output == b.Output && a.Indices == b.Indices;
+           a.Settings.View.FractalType == b.Settings.View.FractalType &&
+           a.Settings.View.FunctionIndex == b.Settings.View.FunctionIndex &&
+           Same(a.Settings.View.LeftX, b.Settings.View.LeftX) &&
+           Same(a.Settings.View.TopY, b.Settings.View.TopY) &&
+           Same(a.Settings.View.YExtent, b.Settings.View.YExtent) &&
+           a.Settings.View.MaxIterations == b.Settings.View.MaxIterations &&
+           a.Settings.View.Accuracy == b.Settings.View.Accuracy &&
+           a.Settings.View.CalcAllPoints == b.Settings.View.CalcAllPoints &&
+           a.Settings.Palette == b.Settings.Palette && a.Settings.Rotate == b.Settings.Rotate &&
+           a.Output == b.Output && a.Indices == b.Indices;
 }
 
 } // namespace

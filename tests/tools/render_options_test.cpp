@@ -20,16 +20,16 @@ TEST(RenderOptions, DefaultsAreThoseOfANewWindow) {
     const RenderOptions& r = parsed.Options;
     EXPECT_EQ(r.Width, 640);
     EXPECT_EQ(r.Height, 480);
-    EXPECT_EQ(r.Params.FractalType, 0);
-    EXPECT_EQ(r.Params.FunctionIndex, 0);
-    EXPECT_EQ(r.Params.LeftX, -2.1);
-    EXPECT_EQ(r.Params.TopY, 1.25);
-    EXPECT_EQ(r.Params.YExtent, 2.5);
-    EXPECT_EQ(r.Params.MaxIterations, 100);
-    EXPECT_EQ(r.Params.Accuracy, 1);
-    EXPECT_EQ(r.Params.CalcAllPoints, 0);
-    EXPECT_EQ(r.Palette, PaletteChoice::Start);
-    EXPECT_EQ(r.Rotate, 0);
+    EXPECT_EQ(r.Settings.View.FractalType, 0);
+    EXPECT_EQ(r.Settings.View.FunctionIndex, 0);
+    EXPECT_EQ(r.Settings.View.LeftX, -2.1);
+    EXPECT_EQ(r.Settings.View.TopY, 1.25);
+    EXPECT_EQ(r.Settings.View.YExtent, 2.5);
+    EXPECT_EQ(r.Settings.View.MaxIterations, 100);
+    EXPECT_EQ(r.Settings.View.Accuracy, 1);
+    EXPECT_EQ(r.Settings.View.CalcAllPoints, 0);
+    EXPECT_EQ(r.Settings.Palette, PaletteChoice::Start);
+    EXPECT_EQ(r.Settings.Rotate, 0);
     EXPECT_TRUE(r.Output.isEmpty());
     EXPECT_TRUE(r.Indices.isEmpty());
     EXPECT_FALSE(r.Stats);
@@ -58,28 +58,36 @@ TEST_P(RenderOptionsGood, AreRead) {
 const GoodCase GoodCases[] = {
     {"size", {"--size", "1920x1080"}, [](auto& r) { return r.Width == 1920 && r.Height == 1080; }},
     {"largest-size", {"--size=32767x1"}, [](auto& r) { return r.Width == 32767 && r.Height == 1; }},
-    {"type-name", {"--type", "manfn+zsqrd"}, [](auto& r) { return r.Params.FractalType == 5; }},
-    {"type-index", {"--type", "6"}, [](auto& r) { return r.Params.FractalType == 6; }},
-    {"function-name", {"--function", "sqr"}, [](auto& r) { return r.Params.FunctionIndex == 10; }},
-    {"function-index", {"--function=12"}, [](auto& r) { return r.Params.FunctionIndex == 12; }},
+    {"type-name",
+     {"--type", "manfn+zsqrd"},
+     [](auto& r) { return r.Settings.View.FractalType == 5; }},
+    {"type-index", {"--type", "6"}, [](auto& r) { return r.Settings.View.FractalType == 6; }},
+    {"function-name",
+     {"--function", "sqr"},
+     [](auto& r) { return r.Settings.View.FunctionIndex == 10; }},
+    {"function-index",
+     {"--function=12"},
+     [](auto& r) { return r.Settings.View.FunctionIndex == 12; }},
     {"negative-left-after-a-space",
      {"--left", "-0.7463", "--top", "-1e-3"},
-     [](auto& r) { return r.Params.LeftX == -0.7463 && r.Params.TopY == -1e-3; }},
-    {"mirrored-extent", {"--extent=-2.5"}, [](auto& r) { return r.Params.YExtent == -2.5; }},
+     [](auto& r) { return r.Settings.View.LeftX == -0.7463 && r.Settings.View.TopY == -1e-3; }},
+    {"mirrored-extent", {"--extent=-2.5"}, [](auto& r) { return r.Settings.View.YExtent == -2.5; }},
     {"negative-iterations",
      {"--iterations", "-2147483648"},
-     [](auto& r) { return r.Params.MaxIterations == INT32_MIN; }},
+     [](auto& r) { return r.Settings.View.MaxIterations == INT32_MIN; }},
     {"largest-iterations",
      {"--iterations", "2147483647"},
-     [](auto& r) { return r.Params.MaxIterations == INT32_MAX; }},
+     [](auto& r) { return r.Settings.View.MaxIterations == INT32_MAX; }},
     {"accuracy",
      {"--accuracy", "5"},
-     [](auto& r) { return r.Params.Accuracy == 5 && !r.Params.CalcAllPoints; }},
-    {"all-points", {"--accuracy", "all"}, [](auto& r) { return r.Params.CalcAllPoints == 1; }},
+     [](auto& r) { return r.Settings.View.Accuracy == 5 && !r.Settings.View.CalcAllPoints; }},
+    {"all-points",
+     {"--accuracy", "all"},
+     [](auto& r) { return r.Settings.View.CalcAllPoints == 1; }},
     {"palette",
      {"--palette", "redblue"},
-     [](auto& r) { return r.Palette == PaletteChoice::RedAndBlue; }},
-    {"rotate", {"--rotate", "1000"}, [](auto& r) { return r.Rotate == 1000; }},
+     [](auto& r) { return r.Settings.Palette == PaletteChoice::RedAndBlue; }},
+    {"rotate", {"--rotate", "1000"}, [](auto& r) { return r.Settings.Rotate == 1000; }},
     {"outputs",
      {"-o", "a b.png", "--indices", "c.pgm", "--stats"},
      [](auto& r) { return r.Output == "a b.png" && r.Indices == "c.pgm" && r.Stats; }},
@@ -191,15 +199,15 @@ TEST(RenderOptions, RepeatingCommandLineNamesEveryParameterExactly) {
     RenderOptions r;
     r.Width = 33;
     r.Height = 21;
-    r.Params.FractalType = 4;
-    r.Params.FunctionIndex = 9;
-    r.Params.LeftX = 0.1 + 0.2; // no short decimal
-    r.Params.TopY = -1e-300;
-    r.Params.YExtent = -3.0;
-    r.Params.MaxIterations = -5;
-    r.Params.CalcAllPoints = 1;
-    r.Palette = PaletteChoice::Stripes;
-    r.Rotate = 3;
+    r.Settings.View.FractalType = 4;
+    r.Settings.View.FunctionIndex = 9;
+    r.Settings.View.LeftX = 0.1 + 0.2; // no short decimal
+    r.Settings.View.TopY = -1e-300;
+    r.Settings.View.YExtent = -3.0;
+    r.Settings.View.MaxIterations = -5;
+    r.Settings.View.CalcAllPoints = 1;
+    r.Settings.Palette = PaletteChoice::Stripes;
+    r.Settings.Rotate = 3;
     r.Output = "it's here.png";
     EXPECT_EQ(RepeatingCommandLine(r).toStdString(),
               "vortilux-render --size=33x21 --type=madelfn+exp --function=log "
@@ -209,8 +217,8 @@ TEST(RenderOptions, RepeatingCommandLineNamesEveryParameterExactly) {
     const ParsedOptions parsed =
         Parse({"--left=0.30000000000000004", "--top=-1e-300", "--extent=-3"});
     ASSERT_EQ(parsed.What, ParsedOptions::Render);
-    EXPECT_EQ(parsed.Options.Params.LeftX, r.Params.LeftX);
-    EXPECT_EQ(parsed.Options.Params.TopY, r.Params.TopY);
+    EXPECT_EQ(parsed.Options.Settings.View.LeftX, r.Settings.View.LeftX);
+    EXPECT_EQ(parsed.Options.Settings.View.TopY, r.Settings.View.TopY);
 }
 
 } // namespace

@@ -55,16 +55,16 @@ TEST_P(RepeatingCommandLineInAShell, GivesBackTheFilesAndTheView) {
     RenderOptions r;
     r.Output = QString::fromUtf8(GetParam().FileName) + QStringLiteral(".png");
     r.Indices = QString::fromUtf8(GetParam().FileName);
-    r.Params.LeftX = 0.1 + 0.2;
-    r.Params.YExtent = -1e-300;
+    r.Settings.View.LeftX = 0.1 + 0.2;
+    r.Settings.View.YExtent = -1e-300;
     const QString line = RepeatingCommandLine(r);
     const ParsedOptions parsed = ParseRenderOptions(ShellWords(line));
     ASSERT_EQ(parsed.What, ParsedOptions::Render) << parsed.Text.toStdString() << "\n"
                                                   << line.toStdString();
     EXPECT_EQ(parsed.Options.Output.toStdString(), r.Output.toStdString()) << line.toStdString();
     EXPECT_EQ(parsed.Options.Indices.toStdString(), r.Indices.toStdString()) << line.toStdString();
-    EXPECT_EQ(parsed.Options.Params.LeftX, r.Params.LeftX);
-    EXPECT_EQ(parsed.Options.Params.YExtent, r.Params.YExtent);
+    EXPECT_EQ(parsed.Options.Settings.View.LeftX, r.Settings.View.LeftX);
+    EXPECT_EQ(parsed.Options.Settings.View.YExtent, r.Settings.View.YExtent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

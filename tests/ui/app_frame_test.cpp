@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(FrameTest, StartsWithOneChildThatHasTheDefaultSettingsAndNoImage) {
+TEST_F(FrameTest, StartsWithOneChildThatHasTheFractalParamsAndNoImage) {
     ASSERT_NE(Frame(), nullptr);
     EXPECT_EQ(Frame()->Title, "Vortilux");
     EXPECT_EQ(Frame()->MenuName(), "COMMANDS");
@@ -50,7 +50,7 @@ TEST_F(FrameTest, StartsWithOneChildThatHasTheDefaultSettingsAndNoImage) {
     TMyMDIChild* child = children[0];
     EXPECT_EQ(child->Title, "Mandelbrot #1");
     EXPECT_TRUE(IsWindow(child->HWindow));
-    const DefaultSettings defaults;
+    const FractalParams defaults;
     EXPECT_EQ(child->MaxIterations, defaults.MaxIterations);
     EXPECT_EQ(child->LeftX, defaults.LeftX);
     EXPECT_EQ(child->TopY, defaults.TopY);
@@ -74,7 +74,7 @@ TEST_F(FrameTest, StartsWithOneChildThatHasTheDefaultSettingsAndNoImage) {
 }
 
 TEST_F(FrameTest, NewChildTakesEverySettingFromDefaultParams) {
-    DefaultParams = {900, -0.75, 0.5, -0.125, 4, 1, 7, 3};
+    DefaultParams = {{-0.75, 0.5, -0.125}, {900, 7, 3}, {4, 1}};
     TMyMDIChild* child = CreateChild();
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Title, "Mandelbrot #2");
@@ -128,8 +128,8 @@ TEST_F(FrameTest, WithNoChildTheViewCommandsDoNothing) {
     ASSERT_TRUE(Close(Children().at(0)));
     const std::vector<UINT> checkedBefore = CheckedAccuracyItems();
     const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
-    DefaultParams = {250, 0.25, -0.5, 1.5, 3, 0, 2, 5};
-    const DefaultSettings settingsBefore = DefaultParams;
+    DefaultParams = {{0.25, -0.5, 1.5}, {250, 2, 5}, {3, 0}};
+    const FractalParams settingsBefore = DefaultParams;
 
     for (UINT command :
          {CM_CALCULATE, CM_SETTYPE, CM_RED, CM_BLUE, CM_REDBLUE, CM_STRIPES, CM_CYCLE, CM_STOPCYCLE,

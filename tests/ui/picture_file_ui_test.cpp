@@ -255,7 +255,7 @@ TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {
         }
         MessageBoxes.clear();
         const TestSeams::LiveObjects before = TestSeams::CountLiveObjects();
-        const DefaultSettings defaults = DefaultParams;
+        const FractalParams defaults = DefaultParams;
         EXPECT_EQ(Open(file), nullptr);
         ASSERT_EQ(MessageBoxes.size(), 1u);
         EXPECT_EQ(MessageBoxes[0].Caption, "Open Image");

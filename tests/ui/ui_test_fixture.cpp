@@ -19,7 +19,7 @@ constexpr UINT AccuracyMenuOrder[] = {CM_ACCURACY1, CM_ACCURACY2, CM_ACCURACY3,
 } // namespace
 
 void UiTest::SetUp() {
-    DefaultParams = DefaultSettings{};
+    DefaultParams = FractalParams{};
     ChildCounter = 0;
     TestSeams::SetLocalAllocFailure(false);
     TestSeams::SetBitmapFailure(false);

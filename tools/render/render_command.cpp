@@ -5,7 +5,7 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
-#include "render_picture.h"
+#include "platform/picture_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,8 +19,8 @@ namespace {
 // shows them.
 Picture PictureOf(const RenderOptions& o, IndexImage&& indices) {
     Picture picture;
-    picture.Settings = PictureSettingsOf(o);
-    FillPalette(FractalPalette(picture.Colors), o.Palette, o.Rotate);
+    picture.Settings = o.Settings;
+    FillPalette(FractalPalette(picture.Colors), o.Settings.Palette, o.Settings.Rotate);
     picture.Indices = std::move(indices);
     picture.Software = "vortilux-render";
     picture.Command = RepeatingCommandLine(o).toStdString();
@@ -75,7 +75,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
     RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(RenderContextFor(o.Params, o.Height), *indices, how);
+        stats = RenderImage(RenderContextFor(o.Settings.View, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));

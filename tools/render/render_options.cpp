@@ -2,19 +2,15 @@
 
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
-#include "render_picture.h"
+#include "engine/render_command_words.h"
+#include "engine/setting_rules.h"
+#include "platform/picture_file.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
-#include <QRegularExpression>
-#include <algorithm>
-#include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace {
-
-constexpr const auto& PaletteNames = PaletteChoiceNames;
 
 // At most this many threads: more would only cost memory.
 constexpr int MaxThreads = 1024;
@@ -24,73 +20,28 @@ QString Quoted(const QString& text) {
 }
 
 QString List(const char* const* names, int count) {
-    QStringList list;
-    for (int i = 0; i < count; ++i) {
-        list << QString::fromLatin1(names[i]);
-    }
-    return list.join(QStringLiteral(", "));
-}
-
-// A name of the list, or its index.
-bool ReadNameOrIndex(const QString& text, const char* const* names, int count, int16_t& result) {
-    for (int i = 0; i < count; ++i) {
-        if (text == QLatin1String(names[i])) {
-            result = static_cast<int16_t>(i);
-            return true;
-        }
-    }
-    bool ok = false;
-    const int index = QLocale::c().toInt(text, &ok);
-    if (!ok || index < 0 || index >= count) {
-        return false;
-    }
-    result = static_cast<int16_t>(index);
-    return true;
-}
-
-bool ReadFinite(const QString& text, double& result) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return false;
-    }
-    result = value;
-    return true;
-}
-
-bool ReadSize(const QString& text, int16_t& width, int16_t& height) {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
-        return false;
-    }
-    bool okWidth = false;
-    bool okHeight = false;
-    const int w = QLocale::c().toInt(match.captured(1), &okWidth);
-    const int h = QLocale::c().toInt(match.captured(2), &okHeight);
-    if (!okWidth || !okHeight || w < 1 || w > 32767 || h < 1 || h > 32767) {
-        return false;
-    }
-    width = static_cast<int16_t>(w);
-    height = static_cast<int16_t>(h);
-    return true;
+    return QString::fromStdString(NameList(names, count));
 }
 
 struct OptionSet {
     QCommandLineOption Size{QStringLiteral("size"),
-                            QStringLiteral("Image size in pixels, each side 1 to 32767 "
-                                           "(default: 640x480)."),
+                            QStringLiteral("Image size in pixels, each side 1 to %1 and at most "
+                                           "%2 pixels in all (default: 640x480).")
+                                .arg(MaxPictureSide)
+                                .arg(MaxPicturePixels),
                             QStringLiteral("WxH")};
     QCommandLineOption Type{
         QStringLiteral("type"),
-        QStringLiteral("Formula type: %1, or its index 0 to 6 (default: mandel).")
-            .arg(List(FractalTypeNames, FractalTypeCount)),
+        QStringLiteral("Formula type: %1, or its index 0 to %2 (default: mandel).")
+            .arg(List(FractalTypeNames, FractalTypeCount))
+            .arg(FractalTypeCount - 1),
         QStringLiteral("NAME|INDEX")};
     QCommandLineOption Function{
         QStringLiteral("function"),
         QStringLiteral("Complex function of mandelfn, madelfn+exp and manfn+zsqrd: %1, or its "
-                       "index 0 to 12; sqr is the square root (default: sin).")
-            .arg(List(FunctionNames, FunctionCount)),
+                       "index 0 to %2; sqr is the square root (default: sin).")
+            .arg(List(FunctionNames, FunctionCount))
+            .arg(FunctionCount - 1),
         QStringLiteral("NAME|INDEX")};
     QCommandLineOption Left{QStringLiteral("left"),
                             QStringLiteral("Real coordinate of the left edge (default: -2.1)."),
@@ -100,8 +51,9 @@ struct OptionSet {
                            QStringLiteral("Y")};
     QCommandLineOption Extent{
         QStringLiteral("extent"),
-        QStringLiteral("Height of the view in the plane, finite and non-zero; negative mirrors "
-                       "the image. The scale is height / extent (default: 2.5)."),
+        QStringLiteral("Height of the view in the plane, finite and non-zero with a finite "
+                       "reciprocal; negative mirrors the image. The scale is height / extent "
+                       "(default: 2.5)."),
         QStringLiteral("E")};
     QCommandLineOption Iterations{
         QStringLiteral("iterations"),
@@ -109,12 +61,14 @@ struct OptionSet {
         QStringLiteral("N")};
     QCommandLineOption Accuracy{
         QStringLiteral("accuracy"),
-        QStringLiteral("Edge sampling 1 to 5, or all to sample every edge point (default: 1)."),
+        QStringLiteral("Edge sampling %1 to %2, or all to sample every edge point (default: 1).")
+            .arg(MinAccuracy)
+            .arg(MaxAccuracy),
         QStringLiteral("1..5|all")};
     QCommandLineOption Palette{
         QStringLiteral("palette"),
         QStringLiteral("Palette: %1; start is the start gradient (default: start).")
-            .arg(List(PaletteNames, 5)),
+            .arg(List(PaletteChoiceNames, PaletteChoiceCount)),
         QStringLiteral("NAME")};
     QCommandLineOption Rotate{
         QStringLiteral("rotate"),
@@ -210,79 +164,28 @@ struct ValueOption {
     QString Expected; // what the message says the value is not
 };
 
-bool ReadIterations(const QString& value, RenderOptions& r) {
-    bool ok = false;
-    r.Params.MaxIterations = QLocale::c().toInt(value, &ok);
-    return ok && r.Params.MaxIterations != 0;
-}
-
-bool ReadAccuracy(const QString& value, RenderOptions& r) {
-    if (value == QLatin1String("all")) {
-        r.Params.CalcAllPoints = 1;
-        return true;
-    }
-    bool ok = false;
-    const int accuracy = QLocale::c().toInt(value, &ok);
-    if (!ok || accuracy < 1 || accuracy > 5) {
-        return false;
-    }
-    r.Params.Accuracy = static_cast<int16_t>(accuracy);
-    return true;
-}
-
-bool ReadPalette(const QString& value, RenderOptions& r) {
-    const char* const* end = std::end(PaletteNames);
-    const char* const* name = std::find_if(
-        std::begin(PaletteNames), end, [&](const char* n) { return value == QLatin1String(n); });
-    if (name == end) {
-        return false;
-    }
-    r.Palette = static_cast<PaletteChoice>(name - std::begin(PaletteNames));
-    return true;
-}
-
-bool ReadRotate(const QString& value, RenderOptions& r) {
-    bool ok = false;
-    r.Rotate = QLocale::c().toLongLong(value, &ok);
-    return ok && r.Rotate >= 0;
-}
-
 bool ReadThreads(const QString& value, RenderOptions& r) {
     bool ok = false;
     r.Threads = QLocale::c().toInt(value, &ok);
     return ok && r.Threads >= 1 && r.Threads <= MaxThreads;
 }
 
-// Every option with a value, in the order they are read: the first bad one is reported. An option
-// may have several rows; a later row checks what an earlier one read.
-std::vector<ValueOption> ValueOptions(const OptionSet& o) {
+// A setting's option read by the rules every reader of a view's settings follows.
+bool ReadSetting(const SettingText& setting, const QString& value, RenderOptions& r) {
+    PictureSize size{r.Width, r.Height};
+    if (!setting.Read(value.toStdString(), r.Settings, size)) {
+        return false;
+    }
+    r.Width = static_cast<int16_t>(size.Width);
+    r.Height = static_cast<int16_t>(size.Height);
+    return true;
+}
+
+// The options of the run itself, in the order they are read: the first bad one is reported. An
+// option may have several rows; a later row checks what an earlier one read.
+std::vector<ValueOption> RunOptions(const OptionSet& o) {
     using R = RenderOptions;
     return {
-        {o.Size, [](const QString& v, R& r) { return ReadSize(v, r.Width, r.Height); },
-         QStringLiteral("a size WxH with sides 1 to 32767")},
-        {o.Type,
-         [](const QString& v, R& r) {
-             return ReadNameOrIndex(v, FractalTypeNames, FractalTypeCount, r.Params.FractalType);
-         },
-         QStringLiteral("a formula type (%1, or 0 to 6)")
-             .arg(List(FractalTypeNames, FractalTypeCount))},
-        {o.Function,
-         [](const QString& v, R& r) {
-             return ReadNameOrIndex(v, FunctionNames, FunctionCount, r.Params.FunctionIndex);
-         },
-         QStringLiteral("a function (%1, or 0 to 12)").arg(List(FunctionNames, FunctionCount))},
-        {o.Left, [](const QString& v, R& r) { return ReadFinite(v, r.Params.LeftX); },
-         QStringLiteral("a finite number")},
-        {o.Top, [](const QString& v, R& r) { return ReadFinite(v, r.Params.TopY); },
-         QStringLiteral("a finite number")},
-        {o.Extent, [](const QString& v, R& r) { return ReadFinite(v, r.Params.YExtent); },
-         QStringLiteral("a finite number")},
-        {o.Extent, [](const QString&, R& r) { return r.Params.YExtent != 0.0; },
-         QStringLiteral("a non-zero extent")},
-        {o.Iterations, ReadIterations, QStringLiteral("a non-zero 32-bit integer")},
-        {o.Accuracy, ReadAccuracy, QStringLiteral("an accuracy 1 to 5 or all")},
-        {o.Palette, ReadPalette, QStringLiteral("a palette (%1)").arg(List(PaletteNames, 5))},
-        {o.Rotate, ReadRotate, QStringLiteral("a number of steps, 0 or more")},
         {o.Output,
          [](const QString& v, R& r) {
              r.Output = v;
@@ -302,14 +205,6 @@ std::vector<ValueOption> ValueOptions(const OptionSet& o) {
 }
 
 } // namespace
-
-QString PaletteName(PaletteChoice palette) {
-    return QString::fromLatin1(PaletteNames[static_cast<int>(palette)]);
-}
-
-QString ExactNumber(double value) {
-    return QString::fromStdString(ExactDecimal(value));
-}
 
 ParsedOptions ParseRenderOptions(const QStringList& arguments) {
     OptionSet o;
@@ -341,9 +236,17 @@ ParsedOptions ParseRenderOptions(const QStringList& arguments) {
                 QStringLiteral("--from: cannot use %1: %2")
                     .arg(Quoted(parser.value(o.From)), QString::fromStdString(from.Error)));
         }
-        TakePictureSettings(r, *from.Read);
+        r.Settings = from.Read->Settings;
+        r.Width = from.Read->Indices.Width;
+        r.Height = from.Read->Indices.Height;
     }
-    for (const ValueOption& v : ValueOptions(o)) {
+    for (const SettingText& setting : SettingTexts()) {
+        const QString name = QString::fromLatin1(setting.Option);
+        if (parser.isSet(name) && !ReadSetting(setting, parser.value(name), r)) {
+            return BadValue(name, parser.value(name), QString::fromStdString(setting.Expected));
+        }
+    }
+    for (const ValueOption& v : RunOptions(o)) {
         if (parser.isSet(v.Option) && !v.Read(parser.value(v.Option), r)) {
             // The long name is the last.
             return BadValue(v.Option.names().last(), parser.value(v.Option), v.Expected);
@@ -363,8 +266,7 @@ QString ShellWord(const QString& word) {
 } // namespace
 
 QString RepeatingCommandLine(const RenderOptions& r) {
-    QStringList words{
-        QString::fromStdString(RenderCommandWords(PictureSettingsOf(r), r.Width, r.Height))};
+    QStringList words{QString::fromStdString(RenderCommandWords(r.Settings, {r.Width, r.Height}))};
     if (!r.Output.isEmpty()) {
         words << QStringLiteral("-o") << ShellWord(r.Output);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-// The command line of vortilux-render, read into the settings of one rendering. Reading has no
-// side effects, so that anything (a test, a fuzzer) can feed it any arguments.
+// The command line of vortilux-render, read into the settings of one rendering. Reading changes
+// nothing but what it returns (a --from file is only read), so that anything (a test, a fuzzer)
+// can feed it any arguments.
 
-#include "engine/fractal_params.h"
-#include "engine/palette_choice.h"
+#include "engine/picture_settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,11 +15,9 @@ enum class ProgressChoice { WhenTerminal, Shown, Hidden };
 struct RenderOptions {
     int16_t Width = 640;
     int16_t Height = 480;
-    FractalParams Params; // the view; its Magnification is not read
-    PaletteChoice Palette = PaletteChoice::Start;
-    int64_t Rotate = 0; // palette-cycling steps
-    QString Output;     // PNG; empty: none
-    QString Indices;    // binary PGM of the palette indices; empty: none
+    PictureSettings Settings; // the view, formula, palette and its cycling steps
+    QString Output;           // PNG; empty: none
+    QString Indices;          // binary PGM of the palette indices; empty: none
     bool Stats = false;
     int Threads = 0; // 0: all cores
     ProgressChoice Progress = ProgressChoice::WhenTerminal;
@@ -34,11 +32,5 @@ struct ParsedOptions {
 // arguments as the process got them, the program name first.
 ParsedOptions ParseRenderOptions(const QStringList& arguments);
 
-// The names the options accept, in the order of their indices.
-QString PaletteName(PaletteChoice palette);
-
 // A command line that renders the same image again (with the same output files).
 QString RepeatingCommandLine(const RenderOptions& options);
-
-// A value that reads back as exactly the same double.
-QString ExactNumber(double value);
