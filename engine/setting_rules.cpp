@@ -216,3 +216,9 @@ const std::vector<SettingText>& SettingTexts() {
     static const std::vector<SettingText> texts = MakeSettingTexts();
     return texts;
 }
+
+std::string SizeRefusal(int64_t width, int64_t height) {
+    const SettingText& size = SettingTexts().front();
+    return std::string("its ") + size.Key + " " + std::to_string(width) + "x" +
+           std::to_string(height) + " is not " + size.Expected;
+}

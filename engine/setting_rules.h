@@ -49,3 +49,7 @@ struct SettingText {
 // Size, type, function, left, top, extent, iterations, accuracy, palette, rotation: the order
 // of a picture file's chunks and of a command line's options.
 const std::vector<SettingText>& SettingTexts();
+
+// Why a picture of width x height is refused, in the words of the Size setting: "its Size
+// 40000x1 is not a size WxH with ...".
+std::string SizeRefusal(int64_t width, int64_t height);

@@ -57,8 +57,7 @@ PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
     }
     try {
         PngContents png;
-        if (std::string why = ReadIndexedPng(data, size, MaxPictureSide, MaxPicturePixels, png);
-            !why.empty()) {
+        if (std::string why = ReadIndexedPng(data, size, png); !why.empty()) {
             return Failure(why);
         }
         auto picture = std::make_unique<Picture>();

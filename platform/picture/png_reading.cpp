@@ -1,5 +1,7 @@
 #include "platform/picture/png_reading.h"
 
+#include "engine/setting_rules.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -88,8 +90,7 @@ enum class Outcome { Read, Unreadable, TooLarge, NotIndexed };
 // Everything between the jump's setting and its landing is plain data or libpng's own, so no
 // destructor is skipped when libpng jumps back here. The pixel buffer is sized before the rows
 // are read, never while libpng runs.
-Outcome ReadWithLibpng(png_structp png, png_infop info, int maxSide, int64_t maxPixels,
-                       PngContents& out) {
+Outcome ReadWithLibpng(png_structp png, png_infop info, PngContents& out) {
     if (setjmp(png_jmpbuf(png))) {
         return Outcome::Unreadable;
     }
@@ -101,8 +102,7 @@ Outcome ReadWithLibpng(png_structp png, png_infop info, int maxSide, int64_t max
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     out.Width = int(std::min<png_uint_32>(width, 0x7FFFFFFF));
     out.Height = int(std::min<png_uint_32>(height, 0x7FFFFFFF));
-    if (width > png_uint_32(maxSide) || height > png_uint_32(maxSide) ||
-        int64_t(width) * int64_t(height) > maxPixels) {
+    if (!IsUsableSize(width, height)) {
         return Outcome::TooLarge;
     }
     if (colorType != PNG_COLOR_TYPE_PALETTE) {
@@ -142,8 +142,7 @@ struct Reader {
 
 } // namespace
 
-std::string ReadIndexedPng(const uint8_t* data, std::size_t size, int maxSide, int64_t maxPixels,
-                           PngContents& png) {
+std::string ReadIndexedPng(const uint8_t* data, std::size_t size, PngContents& png) {
     if (!ChunksFitTheFile(data, size)) {
         return "the PNG cannot be read: the file ends early";
     }
@@ -158,13 +157,12 @@ std::string ReadIndexedPng(const uint8_t* data, std::size_t size, int maxSide, i
     png_set_sig_bytes(reader.Png, 8);
     // Our pictures' own limits are checked after the header; libpng's stand further out.
     png_set_user_limits(reader.Png, 0x7FFFFFFF, 0x7FFFFFFF);
-    switch (ReadWithLibpng(reader.Png, reader.Info, maxSide, maxPixels, png)) {
+    switch (ReadWithLibpng(reader.Png, reader.Info, png)) {
     case Outcome::Read:
         KeepTexts(reader.Png, reader.Info, png);
         return {};
     case Outcome::TooLarge:
-        return "the image is too large to hold (" + std::to_string(png.Width) + "x" +
-               std::to_string(png.Height) + ")";
+        return SizeRefusal(png.Width, png.Height);
     case Outcome::NotIndexed:
         return "it is not an indexed-colour PNG";
     case Outcome::Unreadable:

@@ -17,8 +17,6 @@ struct PngContents {
     std::map<std::string, std::string> Texts; // keyword and text, both UTF-8
 };
 
-// Reads the bytes of an indexed-colour PNG (its signature already checked) of at most maxSide
-// pixels a side and maxPixels in all. Empty on success, else the reason, as the end of a
-// sentence.
-std::string ReadIndexedPng(const uint8_t* data, std::size_t size, int maxSide, int64_t maxPixels,
-                           PngContents& png);
+// Reads the bytes of an indexed-colour PNG (its signature already checked) no larger than the
+// largest picture. Empty on success, else the reason, as the end of a sentence.
+std::string ReadIndexedPng(const uint8_t* data, std::size_t size, PngContents& png);

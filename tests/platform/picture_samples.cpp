@@ -41,8 +41,10 @@ QImage SampleImage(const std::function<void(PictureTextChunks&)>& editText = {})
     return image;
 }
 
+} // namespace
+
 // The sample with one chunk's value replaced, or the chunk left out when value is null.
-std::vector<uint8_t> WithChunk(const std::string& key, const char* value) {
+std::vector<uint8_t> SampleWithChunk(const std::string& key, const char* value) {
     return Png(SampleImage([&](PictureTextChunks& text) {
         std::erase_if(text, [&](const auto& chunk) { return chunk.first == key; });
         if (value != nullptr) {
@@ -50,8 +52,6 @@ std::vector<uint8_t> WithChunk(const std::string& key, const char* value) {
         }
     }));
 }
-
-} // namespace
 
 std::vector<uint8_t> PngWithIndex129() {
     Picture picture = SamplePicture();
@@ -111,23 +111,24 @@ std::vector<BadPictureFile> BadPictureFiles() {
     many.setColorTable(table);
     files.push_back({"TwoHundredColours", Png(many), "200 colours, not 129"});
 
-    files.push_back({"NoExtent", WithChunk("Extent", nullptr), "Extent is missing"});
-    files.push_back({"UnreadableLeft", WithChunk("Left", "-0.7x"), "Left is not a finite"});
-    files.push_back({"InfiniteExtent", WithChunk("Extent", "inf"), "Extent is not a finite"});
-    files.push_back({"ZeroExtent", WithChunk("Extent", "0"), "Extent is not a finite, non-zero"});
-    files.push_back({"ZeroIterations", WithChunk("Iterations", "0"), "Iterations is not"});
-    files.push_back({"TypeOutOfRange", WithChunk("Type", "7"), "Type is not a formula type"});
-    files.push_back({"UnknownFunction", WithChunk("Function", "zeta"), "Function is not"});
+    files.push_back({"NoExtent", SampleWithChunk("Extent", nullptr), "Extent is missing"});
+    files.push_back({"UnreadableLeft", SampleWithChunk("Left", "-0.7x"), "Left is not a finite"});
+    files.push_back({"InfiniteExtent", SampleWithChunk("Extent", "inf"), "Extent is not a finite"});
     files.push_back(
-        {"FunctionOutOfRange", WithChunk("Function", "13"), "Function is not a function"});
-    files.push_back({"AccuracySix", WithChunk("Accuracy", "6"), "Accuracy is not"});
-    files.push_back({"UnknownPalette", WithChunk("Palette", "green"), "Palette is not"});
-    files.push_back({"NegativeRotate", WithChunk("Rotate", "-1"), "Rotate is not"});
-    files.push_back({"SizeNotTheImages", WithChunk("Size", "12x9"), "Size is 12x9"});
+        {"ZeroExtent", SampleWithChunk("Extent", "0"), "Extent is not a finite, non-zero"});
+    files.push_back({"ZeroIterations", SampleWithChunk("Iterations", "0"), "Iterations is not"});
+    files.push_back({"TypeOutOfRange", SampleWithChunk("Type", "7"), "Type is not a formula type"});
+    files.push_back({"UnknownFunction", SampleWithChunk("Function", "zeta"), "Function is not"});
+    files.push_back(
+        {"FunctionOutOfRange", SampleWithChunk("Function", "13"), "Function is not a function"});
+    files.push_back({"AccuracySix", SampleWithChunk("Accuracy", "6"), "Accuracy is not"});
+    files.push_back({"UnknownPalette", SampleWithChunk("Palette", "green"), "Palette is not"});
+    files.push_back({"NegativeRotate", SampleWithChunk("Rotate", "-1"), "Rotate is not"});
+    files.push_back({"SizeNotTheImages", SampleWithChunk("Size", "12x9"), "Size is 12x9"});
 
     QImage wide(40000, 1, QImage::Format_Indexed8);
     wide.setColorTable(SampleImage().colorTable());
     wide.fill(0);
-    files.push_back({"TooWide", Png(wide), "too large to hold"});
+    files.push_back({"TooWide", Png(wide), "Size 40000x1 is not a size WxH"});
     return files;
 }

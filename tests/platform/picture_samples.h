@@ -21,6 +21,9 @@ struct BadPictureFile {
 
 std::vector<BadPictureFile> BadPictureFiles();
 
+// The sample with one chunk's value replaced, or the chunk left out when value is null.
+std::vector<uint8_t> SampleWithChunk(const std::string& key, const char* value);
+
 // The sample with index 129 at (3, 2) and its palette of 129 colours: the encoder writes the
 // indices it is given, and only a rendering's pictures are sure to hold none past the palette.
 std::vector<uint8_t> PngWithIndex129();

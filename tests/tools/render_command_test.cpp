@@ -68,19 +68,8 @@ protected:
 
 // The image and statistics of the plain sequential recursion, to hold the tool's files against.
 struct Expected {
-    Expected(int16_t width, int16_t height, double left, double top, double extent,
-             int32_t iterations, int16_t accuracy, int16_t calcAllPoints = 0,
-             int16_t fractalType = 0, int16_t functionIndex = 0)
-        : Image(width, height) {
-        RenderContext context;
-        context.Point.LeftX = left;
-        context.Point.TopY = top;
-        context.Point.PixelsPerUnit = PixelsPerUnitFor(height, extent);
-        context.Point.Formula.FractalType = fractalType;
-        context.Point.Formula.MaxIterations = iterations;
-        context.Point.Formula.Function = FunctionTable[functionIndex];
-        context.EdgeDivisor = static_cast<int16_t>(1 << accuracy);
-        context.CalcAllPoints = calcAllPoints;
+    Expected(int16_t width, int16_t height, const FractalParams& view) : Image(width, height) {
+        RenderContext context = RenderContextFor(view, height);
         IndexImageSink sink(Image);
         DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(width - 1),
                        static_cast<int16_t>(height - 1));
@@ -95,11 +84,13 @@ struct Expected {
     RenderStats Stats;
 };
 
+// The view of View below.
+const FractalParams BoundaryView{{-0.7463, 0.1102, 0.005}, {700}, {3}};
 const char* const View = "--size 150x100 --left -0.7463 --top 0.1102 --extent 0.005 "
                          "--iterations 700 --accuracy 3 --no-progress";
 
 TEST_F(RenderCommand, WritesTheIndicesAndStatisticsOfTheSequentialRendering) {
-    const Expected expected(150, 100, -0.7463, 0.1102, 0.005, 700, 3);
+    const Expected expected(150, 100, BoundaryView);
     const CommandRun run = Render(std::string(View) + " --stats --indices '" + In("map.pgm") + "'");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, expected.StatsLine());
@@ -117,42 +108,39 @@ TEST_F(RenderCommand, WritesTheIndicesAndStatisticsOfTheSequentialRendering) {
 // its command line, against the plain recursion given those settings directly. Each case's view
 // is one where its setting changes the image.
 TEST_F(RenderCommand, TheTypeFunctionAndAccuracyAllReachTheRendering) {
-    struct View {
-        double Left;
-        double Top;
-        double Extent;
-        int32_t Iterations;
-    };
-    constexpr View Whole{-2.1, 1.25, 2.5, 150};
-    constexpr View Boundary{-0.7463, 0.1102, 0.005, 700};
+    const FractalParams whole{{-2.1, 1.25, 2.5}, {150}, {2}};
+    const FractalParams boundary{{-0.7463, 0.1102, 0.005}, {700}, {2}};
     struct Case {
         const char* Arguments;
-        View At;
+        const FractalParams& At;
         int16_t FractalType;
         int16_t FunctionIndex;
         int16_t CalcAllPoints;
     };
     const Case cases[] = {
-        {"--type mandellambda --accuracy 2", Whole, 3, 0, 0},
-        {"--type 6 --accuracy 2", Whole, 6, 0, 0},
-        {"--type mandelfn --function recip --accuracy 2", Whole, 2, 11, 0},
-        {"--type=4 --function=10 --accuracy 2", Whole, 4, 10, 0},
-        {"--type manfn+zsqrd --function cosh --accuracy 2", Whole, 5, 3, 0},
-        {"--accuracy all", Boundary, 0, 0, 1},
+        {"--type mandellambda --accuracy 2", whole, 3, 0, 0},
+        {"--type 6 --accuracy 2", whole, 6, 0, 0},
+        {"--type mandelfn --function recip --accuracy 2", whole, 2, 11, 0},
+        {"--type=4 --function=10 --accuracy 2", whole, 4, 10, 0},
+        {"--type manfn+zsqrd --function cosh --accuracy 2", whole, 5, 3, 0},
+        {"--accuracy all", boundary, 0, 0, 1},
     };
     const std::string header = "P5\n90 70\n255\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);
-        const View& v = c.At;
-        const Expected expected(90, 70, v.Left, v.Top, v.Extent, v.Iterations, 2, c.CalcAllPoints,
-                                c.FractalType, c.FunctionIndex);
-        const Expected withoutTheSetting(90, 70, v.Left, v.Top, v.Extent, v.Iterations, 2);
+        const FractalParams& v = c.At;
+        FractalParams withTheSetting = v;
+        withTheSetting.FractalType = c.FractalType;
+        withTheSetting.FunctionIndex = c.FunctionIndex;
+        withTheSetting.CalcAllPoints = c.CalcAllPoints;
+        const Expected expected(90, 70, withTheSetting);
+        const Expected withoutTheSetting(90, 70, v);
         ASSERT_FALSE(expected.Image.Pixels == withoutTheSetting.Image.Pixels)
             << "the view does not show the setting";
         char view[256];
         std::snprintf(view, sizeof view,
                       "--size 90x70 --left=%.17g --top=%.17g --extent=%.17g --iterations=%d ",
-                      v.Left, v.Top, v.Extent, v.Iterations);
+                      v.LeftX, v.TopY, v.YExtent, v.MaxIterations);
         const CommandRun run = Render(std::string(view) + c.Arguments +
                                       " --no-progress --indices '" + In("map.pgm") + "'");
         ASSERT_EQ(run.Status, 0) << run.Err;
@@ -165,7 +153,7 @@ TEST_F(RenderCommand, TheTypeFunctionAndAccuracyAllReachTheRendering) {
 }
 
 TEST_F(RenderCommand, ColoursThePngByTheChosenPaletteAndLabelsItsParameters) {
-    const Expected expected(150, 100, -0.7463, 0.1102, 0.005, 700, 3);
+    const Expected expected(150, 100, BoundaryView);
     const CommandRun run =
         Render(std::string(View) + " --palette stripes --rotate 131 -o '" + In("view.png") + "'");
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -219,7 +207,7 @@ TEST_F(RenderCommand, PngCommandTextMakesTheSameImageAgain) {
 }
 
 TEST_F(RenderCommand, WithoutOutputsRendersAndWritesNothing) {
-    const Expected expected(150, 100, -0.7463, 0.1102, 0.005, 700, 3);
+    const Expected expected(150, 100, BoundaryView);
     const CommandRun run = Render(std::string(View) + " --stats");
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, expected.StatsLine());

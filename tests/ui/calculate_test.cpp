@@ -23,23 +23,6 @@
 
 namespace {
 
-// What the batch renderer is asked to render.
-struct RenderRequest {
-    double LeftX = -2.1;
-    double TopY = 1.25;
-    double YExtent = 2.5;
-    int32_t MaxIterations = 100;
-    int16_t FractalType = 0;
-    int16_t FunctionIndex = 0;
-    int16_t Accuracy = 1;
-    int16_t CalcAllPoints = 0;
-};
-
-RenderRequest RequestFor(const TMyMDIChild& child) {
-    return {child.LeftX,       child.TopY,          child.YExtent,  child.MaxIterations,
-            child.FractalType, child.FunctionIndex, child.Accuracy, child.CalcAllPoints};
-}
-
 // The palette indices of a binary PGM, row by row; empty when it cannot be read.
 std::vector<uint8_t> ReadPgm(const std::string& path, int width, int height) {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +46,7 @@ std::vector<uint8_t> ReadPgm(const std::string& path, int width, int height) {
 }
 
 // Every pixel's palette index as vortilux-render gives it for the view at this size.
-std::vector<uint8_t> RenderIndices(const RenderRequest& r, int width, int height) {
+std::vector<uint8_t> RenderIndices(const FractalParams& r, int width, int height) {
     static int runs = 0;
     const std::string path = ::testing::TempDir() + "calculate_test_" + std::to_string(getpid()) +
                              "_" + std::to_string(++runs) + ".pgm";
@@ -146,7 +129,7 @@ protected:
     }
 
     // The stored image and the window hold, pixel for pixel, what the batch renderer gives.
-    void ExpectImageOf(TMyMDIChild* child, const RenderRequest& r) {
+    void ExpectImageOf(TMyMDIChild* child, const FractalParams& r) {
         const RECT client = ClientRect(child);
         ASSERT_EQ(child->ImageWidth, client.right);
         ASSERT_EQ(child->ImageHeight, client.bottom);
@@ -191,7 +174,7 @@ TEST_F(CalculateTest, OnANewChildRendersTheStartViewIntoTheStoredImageAndTheWind
     EXPECT_EQ(Child->Magnification, 0.4);
     EXPECT_EQ(Child->WindowDC, nullptr) << "the window's device context was kept";
     EXPECT_EQ(Child->StopRequested, 0);
-    ExpectImageOf(Child, RequestFor(*Child));
+    ExpectImageOf(Child, *Child);
 }
 
 // Whatever covers the image on the window, a fill of another colour or palette indices of its
@@ -261,7 +244,7 @@ TEST_F(CalculateTest, ASecondCalculateReplacesTheImageAndFollowsTheNewClientSize
     EXPECT_EQ(afterSecond.Bitmaps, afterFirst.Bitmaps) << "the first image was not released";
     EXPECT_EQ(afterSecond.DeviceContexts, afterFirst.DeviceContexts);
     EXPECT_EQ(afterSecond.Brushes, afterFirst.Brushes) << "fill brushes were kept";
-    ExpectImageOf(Child, RequestFor(*Child));
+    ExpectImageOf(Child, *Child);
 }
 
 TEST_F(CalculateTest, APendingSelectionBecomesTheViewAndItsBoxIsRemoved) {
@@ -288,7 +271,7 @@ TEST_F(CalculateTest, APendingSelectionBecomesTheViewAndItsBoxIsRemoved) {
     EXPECT_EQ(DefaultParams.LeftX, Child->LeftX);
     EXPECT_EQ(DefaultParams.YExtent, Child->YExtent);
     EXPECT_EQ(Child->Title, "Mag: 1");
-    ExpectImageOf(Child, RequestFor(*Child));
+    ExpectImageOf(Child, *Child);
     const std::vector<COLORREF> image = Surface(Child);
     Repaint(Child);
     EXPECT_TRUE(Surface(Child) == image) << "the box came back with the repaint";
@@ -335,7 +318,7 @@ TEST_F(CalculateTest, APendingSelectionReplacesAViewSetInTheOptionsDialog) {
     EXPECT_EQ(Child->YExtent, extent);
     EXPECT_EQ(Child->MaxIterations, 250);
     EXPECT_EQ(Child->FractalType, 1);
-    ExpectImageOf(Child, RequestFor(*Child));
+    ExpectImageOf(Child, *Child);
     EXPECT_EQ(DefaultParams.LeftX, left);
     EXPECT_EQ(DefaultParams.TopY, top);
     EXPECT_EQ(DefaultParams.YExtent, extent);
@@ -399,7 +382,7 @@ TEST_F(CalculateTest, WithoutABitmapItSaysSoOnceAndLeavesNoImage) {
 
     Command(CM_CALCULATE);
     EXPECT_NE(Child->MemoryDC, nullptr);
-    ExpectImageOf(Child, RequestFor(*Child));
+    ExpectImageOf(Child, *Child);
 }
 
 TEST_F(CalculateTest, AKeyAlreadyWaitingLeavesOnlyTheProvisionalFill) {
@@ -472,8 +455,7 @@ TEST_F(CalculateTest, AKeyPressedDuringTheRenderingStopsItAndIsDeliveredAfterwar
 
     const std::vector<COLORREF> partial = StoredImage(Child);
     EXPECT_TRUE(Surface(Child) == partial);
-    const std::vector<COLORREF> full =
-        AsDeviceValues(RenderIndices(RequestFor(*Child), Width, Height));
+    const std::vector<COLORREF> full = AsDeviceValues(RenderIndices(*Child, Width, Height));
     EXPECT_FALSE(partial == full) << "the rendering ran to its end";
 
     ProcessPending();
@@ -529,7 +511,7 @@ TEST_F(CalculateTest, TheAccuracyCommandsSetTheEdgeSamplingOfTheRendering) {
         Command(c.Command);
         Command(CM_CALCULATE);
         EXPECT_EQ(Child->EdgeDivisor, c.EdgeDivisor);
-        ExpectImageOf(Child, RequestFor(*Child));
+        ExpectImageOf(Child, *Child);
         images.push_back(StoredImage(Child));
         if (c.DiffersFrom >= 0) {
             EXPECT_FALSE(images.back() == images[c.DiffersFrom])
@@ -552,7 +534,7 @@ TEST_F(CalculateTest, TheFunctionTypesRenderWithTheChildsFunction) {
         Child->FunctionIndex = c.FunctionIndex;
         Command(CM_CALCULATE);
         EXPECT_EQ(CurrentFunction, FunctionTable[c.FunctionIndex]);
-        ExpectImageOf(Child, RequestFor(*Child));
+        ExpectImageOf(Child, *Child);
     }
 }
 

@@ -54,16 +54,14 @@ bool IsUsableExtent(double extent) {
     return std::isfinite(extent) && extent != 0 && std::isfinite(1 / extent);
 }
 
-struct Settings {
-    int32_t MaxIterations;
-    double LeftX;
-    double TopY;
-    double YExtent;
-    int16_t FunctionIndex;
-    int16_t FractalType;
+// The view and formula the dialog edits, written as a row: limit, view, function, type.
+struct Settings : FractalParams {
+    Settings(int32_t maxIterations, double leftX, double topY, double yExtent,
+             int16_t functionIndex, int16_t fractalType)
+        : FractalParams{{leftX, topY, yExtent}, {maxIterations, functionIndex, fractalType}, {}} {}
 };
 
-constexpr Settings Defaults{100, -2.1, 1.25, 2.5, 0, 0};
+const Settings Defaults{100, -2.1, 1.25, 2.5, 0, 0};
 
 class OptionDialogTest : public UiTest {
 protected:
@@ -72,13 +70,9 @@ protected:
     // The child's settings as earlier commands would have left them.
     void SetChild(const Settings& s) {
         TMyMDIChild* child = Child();
-        child->MaxIterations = s.MaxIterations;
-        child->LeftX = s.LeftX;
-        child->TopY = s.TopY;
-        child->YExtent = s.YExtent;
+        child->View() = s.View();
+        child->Formula() = s.Formula();
         child->Magnification = 1 / s.YExtent;
-        child->FunctionIndex = s.FunctionIndex;
-        child->FractalType = s.FractalType;
     }
 
     // Chooses "Set Type...", runs the steps inside the dialog, then ends it with the button.

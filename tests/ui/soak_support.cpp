@@ -138,13 +138,7 @@ PixelSize ClientSize(const TMyMDIChild& child) {
 std::vector<uint8_t> EngineIndices(const FractalParams& view, PixelSize size) {
     IndexImage image(static_cast<int16_t>(size.Width), static_cast<int16_t>(size.Height));
     IndexImageSink sink(image);
-    RenderContext context;
-    context.Point = {view.LeftX,
-                     view.TopY,
-                     size.Height / view.YExtent,
-                     {view.FractalType, view.MaxIterations, FunctionTable[view.FunctionIndex]}};
-    context.EdgeDivisor = static_cast<int16_t>(1 << view.Accuracy);
-    context.CalcAllPoints = view.CalcAllPoints;
+    RenderContext context = RenderContextFor(view, static_cast<int16_t>(size.Height));
     DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(size.Width - 1),
                    static_cast<int16_t>(size.Height - 1));
     return image.Pixels;
