@@ -58,31 +58,30 @@ bool ReadSize(std::string_view text, PictureSettings&, PictureSize& size) {
     return true;
 }
 
-bool ReadCoordinate(std::string_view text, double& coordinate) {
-    double value = 0;
-    if (!ReadWhole(text, value) || !IsUsableCoordinate(value)) {
+// The number the whole text reads as, into field, when usable takes it.
+template <class T, class Usable> bool ReadUsable(std::string_view text, T& field, Usable usable) {
+    T value{};
+    if (!ReadWhole(text, value) || !usable(value)) {
         return false;
     }
-    coordinate = value;
+    field = value;
     return true;
+}
+
+bool ReadCoordinate(std::string_view text, double& coordinate) {
+    return ReadUsable(text, coordinate, IsUsableCoordinate);
 }
 
 bool ReadExtent(std::string_view text, PictureSettings& s, PictureSize&) {
-    double value = 0;
-    if (!ReadWhole(text, value) || !IsUsableExtent(value)) {
-        return false;
-    }
-    s.View.YExtent = value;
-    return true;
+    return ReadUsable(text, s.View.YExtent, IsUsableExtent);
 }
 
 bool ReadIterations(std::string_view text, PictureSettings& s, PictureSize&) {
-    int32_t value = 0;
-    if (!ReadWhole(text, value) || !IsUsableIterations(value)) {
-        return false;
-    }
-    s.View.MaxIterations = value;
-    return true;
+    return ReadUsable(text, s.View.MaxIterations, IsUsableIterations);
+}
+
+bool ReadRotate(std::string_view text, PictureSettings& s, PictureSize&) {
+    return ReadUsable(text, s.Rotate, [](int64_t steps) { return steps >= 0; });
 }
 
 // A level samples at that level, "all" every point: each replaces what was there before.
@@ -109,15 +108,6 @@ bool ReadPalette(std::string_view text, PictureSettings& s, PictureSize&) {
         }
     }
     return false;
-}
-
-bool ReadRotate(std::string_view text, PictureSettings& s, PictureSize&) {
-    int64_t value = 0;
-    if (!ReadWhole(text, value) || value < 0) {
-        return false;
-    }
-    s.Rotate = value;
-    return true;
 }
 
 std::string ListOrIndex(const char* what, const char* const* names, int count) {
