@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-// The platform's standard MDI commands, bound by TMDIFrame.
-inline constexpr UINT CM_MDIARRANGE = 24335;
-inline constexpr UINT CM_MDITILE = 24336;
-inline constexpr UINT CM_MDICASCADE = 24337;
-inline constexpr UINT CM_MDICLOSEALL = 24338;
-inline constexpr UINT CM_MDICREATE = 24339;
-
 class TApplication;
 class TWindowsObject;
 class TMDIClient;
