@@ -4,7 +4,6 @@
 // post key messages, read what a window or bitmap holds, route a command as the menu does,
 // and count the objects the layer holds.
 
-#include "platform/owl.h"
 #include "platform/win_api.h"
 
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <vector>
 
 struct ResourceScript;
+class TMDIFrame;
+class TWindowsObject;
 
 namespace TestSeams {
 

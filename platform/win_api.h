@@ -171,6 +171,13 @@ inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_UNCHECKED = 0x0000;
 inline constexpr UINT MF_CHECKED = 0x0008;
 
+// The platform's standard MDI commands, bound by TMDIFrame; a menu script may name them.
+inline constexpr UINT CM_MDIARRANGE = 24335;
+inline constexpr UINT CM_MDITILE = 24336;
+inline constexpr UINT CM_MDICASCADE = 24337;
+inline constexpr UINT CM_MDICLOSEALL = 24338;
+inline constexpr UINT CM_MDICREATE = 24339;
+
 // System cursors.
 inline constexpr int IDC_ARROW = 32512;
 inline constexpr int IDC_WAIT = 32514;

@@ -4,10 +4,10 @@
 #include "engine/complex_function.h"
 #include "engine/draw_block.h"
 #include "engine/point_colors_ahead.h"
-#include "engine/window_sink.h"
 #include "ui/my_mdi_child.h"
 #include "ui/selection_box.h"
 #include "ui/stop_dialog.h"
+#include "ui/window_sink.h"
 
 #include <cstdio>
 

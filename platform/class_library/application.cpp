@@ -61,7 +61,9 @@ TWindowsObject* TApplication::MakeWindow(TWindowsObject* object) {
     std::string error;
     if (!EnsureQt(Name)) {
         error = "There is no display to show it on.";
-    } else if (CreateWindowFor(object, error)) {
+    } else if (IsWindow(object->HWindow)) {
+        error = "The window exists already.";
+    } else if (object->Create(error)) {
         return made.Get(); // null if it was destroyed while it was being set up
     }
     ReportWindowFailure(*this, object, error);

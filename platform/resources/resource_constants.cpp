@@ -1,7 +1,7 @@
 #include "platform/resources/resource_constants.h"
 
-#include "platform/owl.h"
 #include "platform/resources/window_styles.h"
+#include "platform/win_api.h"
 
 namespace {
 

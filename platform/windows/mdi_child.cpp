@@ -26,17 +26,15 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
     RequestClose(Window);
 }
 
-bool CreateMdiChildWindow(TWindow* child, std::string& error) {
-    auto* frame = dynamic_cast<TMDIFrame*>(child->Parent);
-    FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
-    if (window == nullptr || window->Area == nullptr || frame->ClientWnd == nullptr) {
+bool CreateMdiChildWindow(TWindow* child, HWND frame, HWND mdiClient, std::string& error) {
+    FrameWindow* window = FrameWindowOf(frame);
+    if (window == nullptr || window->Area == nullptr || mdiClient == 0) {
         error = "The frame has no MDI client to hold the child.";
         return false;
     }
     const WNDCLASS windowClass = WindowClassOf(child);
-    WindowRecord& record = StartWindow(child, WindowKind::MdiChild, frame->ClientWnd->HWindow);
+    WindowRecord& record = StartWindow(child, WindowKind::MdiChild, mdiClient);
     const HWND handle = record.Handle;
-    const HWND frameHandle = frame->HWindow;
     auto* sub = new ChildFrame(handle);
     auto* client = new ClientArea(handle, sub);
     sub->setWidget(client);
@@ -61,8 +59,8 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     sub->show();
     if (LookupWindow(handle) != nullptr) {
         window->Area->setActiveSubWindow(sub);
-        SyncMdiActivation(frameHandle);
+        SyncMdiActivation(frame);
     }
-    RefreshChildList(frameHandle);
+    RefreshChildList(frame);
     return true;
 }

@@ -45,22 +45,30 @@ void Report(QTextStream& err, const QString& message) {
     err << "vortilux-render: " << message << Qt::endl;
 }
 
-} // namespace
+void ReportUnwritable(QTextStream& err, const QString& path, const QSaveFile& file) {
+    Report(err, QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
+}
 
-int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool errIsTerminal) {
-    std::vector<Output> outputs;
+// Every output opened under its temporary name before anything is rendered, so that a path that
+// cannot be written costs no rendering.
+bool OpenOutputs(const RenderOptions& o, std::vector<Output>& outputs, QTextStream& err) {
     for (const QString& path : {o.Output, o.Indices}) {
         if (path.isEmpty()) {
             continue;
         }
         auto file = std::make_unique<QSaveFile>(path);
         if (!file->open(QIODevice::WriteOnly)) {
-            Report(err, QStringLiteral("cannot write '%1': %2").arg(path, file->errorString()));
-            return 1;
+            ReportUnwritable(err, path, *file);
+            return false;
         }
         outputs.push_back({path, std::move(file)});
     }
+    return true;
+}
 
+// How the image is rendered: on the threads asked for or all cores, with the progress on err
+// where it is wanted.
+ParallelRender HowToRender(const RenderOptions& o, QTextStream& err, bool errIsTerminal) {
     ParallelRender how;
     how.Threads =
         o.Threads > 0 ? o.Threads : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -71,34 +79,40 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             err << "\rvortilux-render: " << int(done * 100.0) << "%" << Qt::flush;
         };
     }
+    return how;
+}
+
+// The rendering's indices; null when the image does not fit in memory.
+std::unique_ptr<IndexImage> Render(const RenderOptions& o, const ParallelRender& how,
+                                   RenderStats& stats, QTextStream& err) {
     std::unique_ptr<IndexImage> indices;
-    RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
         stats = RenderImage(RenderContextFor(o.Settings.View, o.Height), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));
-        return 1;
+        return nullptr;
     }
-    if (progress) {
+    if (how.Progress) {
         err << Qt::endl;
     }
-    if (o.Stats) {
-        out << "points=" << stats.Points << " fills=" << stats.Fills << " plots=" << stats.Plots
-            << " polls=" << stats.Polls << Qt::endl;
-    }
+    return indices;
+}
 
-    const Picture picture = PictureOf(o, std::move(*indices));
+// The PNG into the output file and the indices into the indices file, under their temporary
+// names still.
+bool WriteOutputs(const RenderOptions& o, const Picture& picture, int threads,
+                  std::vector<Output>& outputs, QTextStream& err) {
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
             std::vector<uint8_t> png;
-            if (!EncodePicture(picture, png, how.Threads)) {
+            if (!EncodePicture(picture, png, threads)) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
-                return 1;
+                return false;
             }
             const auto size = static_cast<qint64>(png.size());
             written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
@@ -107,21 +121,47 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             written = output.File->write(bytes) == bytes.size();
         }
         if (!written) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(output.Path, output.File->errorString()));
-            return 1;
+            ReportUnwritable(err, output.Path, *output.File);
+            return false;
         }
     }
+    return true;
+}
+
+// Every output under its own name, or none: nothing of a failed run stays behind.
+bool CommitOutputs(std::vector<Output>& outputs, QTextStream& err) {
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (!outputs[i].File->commit()) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(outputs[i].Path, outputs[i].File->errorString()));
-            // Nothing of a failed run stays behind.
+            ReportUnwritable(err, outputs[i].Path, *outputs[i].File);
             for (size_t k = 0; k < i; ++k) {
                 QFile::remove(outputs[k].Path);
             }
-            return 1;
+            return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool errIsTerminal) {
+    std::vector<Output> outputs;
+    if (!OpenOutputs(o, outputs, err)) {
+        return 1;
+    }
+    const ParallelRender how = HowToRender(o, err, errIsTerminal);
+    RenderStats stats;
+    std::unique_ptr<IndexImage> indices = Render(o, how, stats, err);
+    if (indices == nullptr) {
+        return 1;
+    }
+    if (o.Stats) {
+        out << "points=" << stats.Points << " fills=" << stats.Fills << " plots=" << stats.Plots
+            << " polls=" << stats.Polls << Qt::endl;
+    }
+    const Picture picture = PictureOf(o, std::move(*indices));
+    if (!WriteOutputs(o, picture, how.Threads, outputs, err) || !CommitOutputs(outputs, err)) {
+        return 1;
     }
     return 0;
 }

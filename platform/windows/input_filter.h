@@ -1,0 +1,8 @@
+#pragma once
+
+// Inside the platform layer: the filter on all of Qt's input. While a handler works it holds
+// keys (they answer PeekMessage) and mouse input back in the queue; otherwise it translates the
+// system keys of MDI.
+
+// Installed on the application once.
+void InstallInputFilter();
