@@ -31,6 +31,10 @@ struct PortableLanes {
     static M GreaterEqual(V a, V b) { return a >= b; }
     static M Or(M a, M b) { return a | b; }
     static unsigned Bits(M m) { return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u); }
+    static V Insert(V v, int i, double value) {
+        v[i] = value;
+        return v;
+    }
 };
 
 void CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
