@@ -87,11 +87,14 @@ int64_t Sum(const std::vector<int32_t>& counts) {
 }
 
 // The points the plain recursion asks for, in its order, found by walking its steps with every
-// pixel's colour known; with the calls it makes of the sink, to check the walk against it.
+// pixel's colour known, and the same without the repeats; with the calls it makes of the sink, to
+// check the walk against it.
 class RecursionWalk {
 public:
-    RecursionWalk(const RenderContext& context, const IndexImage& colors, PointList& asked)
-        : Context(context), Colors(colors), Asked(asked) {}
+    RecursionWalk(const RenderContext& context, const IndexImage& colors, PointList& asked,
+                  PointList& distinct)
+        : Context(context), Colors(colors), Asked(asked), Distinct(distinct),
+          Seen(colors.Pixels.size()) {}
 
     void Block(int16_t left, int16_t top, int16_t right, int16_t bottom) {
         if (left == right && top == bottom) {
@@ -150,6 +153,10 @@ private:
 
     uint8_t Ask(int32_t x, int32_t y) {
         Asked.Add(Context, x, y);
+        if (!Seen[size_t(y) * size_t(Colors.Width) + size_t(x)]) {
+            Seen[size_t(y) * size_t(Colors.Width) + size_t(x)] = true;
+            Distinct.Add(Context, x, y);
+        }
         ++Stats.Points;
         return Colors.At(x, y);
     }
@@ -157,6 +164,8 @@ private:
     const RenderContext& Context;
     const IndexImage& Colors;
     PointList& Asked;
+    PointList& Distinct;
+    std::vector<bool> Seen;
 };
 
 // Records the sink calls of a rendering, to replay them.
@@ -201,6 +210,8 @@ struct Setup {
     CallLog PlainCalls;
     PointList Asked; // the points the plain recursion asks for
     int64_t AskedIterations = 0;
+    PointList Distinct; // the same, each pixel once
+    int64_t DistinctIterations = 0;
     std::unique_ptr<PointColorCache> AllColors; // every pixel's colour
     std::string Error;                          // why the figures would mean nothing
 };
@@ -252,12 +263,13 @@ void WalkThePlainRecursion(Setup& s) {
             colors.Row(y)[x] = static_cast<uint8_t>(s.AllColors->Find(x, y));
         }
     }
-    RecursionWalk walk(s.Context, colors, s.Asked);
+    RecursionWalk walk(s.Context, colors, s.Asked, s.Distinct);
     walk.Block(0, 0, Width - 1, Height - 1);
     if (walk.Stats != s.PlainStats) {
         s.Error = "the walk of the recursion asks for other points than the plain recursion";
     }
     s.AskedIterations = Sum(IterateCounts(s.Context, s.Asked));
+    s.DistinctIterations = Sum(IterateCounts(s.Context, s.Distinct));
 }
 
 Setup& Shared() {
@@ -298,19 +310,21 @@ void BM_PlainLoop(benchmark::State& state) {
     SetRate(state, s.PixelIterations);
 }
 
-// The lane kernel alone on the points the recursion asks for, in one call.
-void BM_Kernel(benchmark::State& state) {
+// The lane kernel alone in one call on the points the recursion asks for, or on each of them
+// once.
+void BM_Kernel(benchmark::State& state, bool distinct) {
     if (!Usable(state)) {
         return;
     }
     const Setup& s = Shared();
-    std::vector<int32_t> counts(s.Asked.Xs.size());
+    const PointList& points = distinct ? s.Distinct : s.Asked;
+    std::vector<int32_t> counts(points.Xs.size());
     for (auto _ : state) {
-        CountIterations(BestPointBackend(), s.Context.Point.Formula.FractalType, s.Asked.Xs.data(),
-                        s.Asked.Ys.data(), s.Asked.Size(), MaxCountOf(s.Context), counts.data());
+        CountIterations(BestPointBackend(), s.Context.Point.Formula.FractalType, points.Xs.data(),
+                        points.Ys.data(), points.Size(), MaxCountOf(s.Context), counts.data());
         benchmark::DoNotOptimize(counts.data());
     }
-    SetRate(state, s.AskedIterations);
+    SetRate(state, distinct ? s.DistinctIterations : s.AskedIterations);
 }
 
 enum class Rendering { DrawBlock, Threads1, NoKernel };
@@ -400,7 +414,7 @@ std::string LargeName(int16_t width, int16_t height, int threads) {
 
 constexpr int16_t LargeSizes[][2] = {{3840, 2160}, {7680, 4320}};
 
-void PrintRatios(const RatioReporter& r) {
+void PrintOneThread(const RatioReporter& r) {
     const Setup& s = Shared();
     const double loop = r.Time("PlainLoop/every_pixel");
     const double loopRate = double(s.PixelIterations) / loop / 1e6; // G per second (ms)
@@ -408,26 +422,32 @@ void PrintRatios(const RatioReporter& r) {
     std::printf("\nOne thread, 1920x1080 boundary view (5000 iterations, accuracy 3):\n");
     std::printf("  plain interleaved AVX2 loop, every pixel: %.1f ms, %.2f G iterations/s\n", loop,
                 loopRate);
-    std::printf("  the recursion asks for %zu points, %.3f G iterations\n", s.Asked.Xs.size(),
-                double(s.AskedIterations) / 1e9);
+    std::printf("  the recursion asks for %zu points, %.3f G iterations; %zu pixels, %.3f G once "
+                "each\n",
+                s.Asked.Xs.size(), double(s.AskedIterations) / 1e9, s.Distinct.Xs.size(),
+                double(s.DistinctIterations) / 1e9);
     for (const char* name : {"Render/DrawBlock", "Render/RenderImage_threads1"}) {
         const double t = r.Time(name);
         std::printf("  %-28s %7.1f ms, %.2f G/s: %.1f %% of the plain loop's rate (target 80 %%)\n",
                     name, t, rate(t), 100.0 * rate(t) / loopRate);
     }
     const double render = r.Time("Render/DrawBlock");
-    std::printf("  where DrawBlock's time goes (share of its time):\n");
+    std::printf("  DrawBlock's parts, as shares of its time:\n");
     for (const auto& [label, name] :
-         {std::pair{"kernel alone, asked points", "Kernel/asked_points"},
-          std::pair{"recursion, no kernel", "Render/no_kernel"},
+         {std::pair{"lanes alone, asked points", "Kernel/asked_points"},
+          std::pair{"lanes alone, each pixel once", "Kernel/distinct_points"},
+          std::pair{"recursion, no lanes", "Render/no_kernel"},
           std::pair{"  of which the sink", "Sink/replay"}}) {
         const double t = r.Time(name);
-        std::printf("    %-28s %7.1f ms  %5.1f %%\n", label, t, 100.0 * t / render);
+        std::printf("    %-30s %7.1f ms  %5.1f %%\n", label, t, 100.0 * t / render);
     }
-    const double rest = render - r.Time("Kernel/asked_points") - r.Time("Render/no_kernel");
-    std::printf("    %-28s %7.1f ms  %5.1f %%\n", "rest (batches, ahead, refill)", rest,
+    const double rest = render - r.Time("Kernel/distinct_points") - r.Time("Render/no_kernel");
+    std::printf("    %-30s %7.1f ms  %5.1f %%\n", "rest (small batches, ahead)", rest,
                 100.0 * rest / render);
     std::printf("  PNG of the image: %.1f ms\n", r.Time("Png/encode"));
+}
+
+void PrintAllCores(const RatioReporter& r) {
     const int all = AllCores();
     std::printf("\nThe rendering alone on all %d cores against one thread:\n", all);
     for (const auto& size : LargeSizes) {
@@ -438,6 +458,11 @@ void PrintRatios(const RatioReporter& r) {
     }
 }
 
+void PrintRatios(const RatioReporter& r) {
+    PrintOneThread(r);
+    PrintAllCores(r);
+}
+
 void Register() {
     auto add = [](const std::string& name, auto&&... args) {
         benchmark::RegisterBenchmark(name.c_str(), args...)
@@ -445,7 +470,8 @@ void Register() {
             ->UseRealTime();
     };
     add("PlainLoop/every_pixel", BM_PlainLoop);
-    add("Kernel/asked_points", BM_Kernel);
+    add("Kernel/asked_points", BM_Kernel, false);
+    add("Kernel/distinct_points", BM_Kernel, true);
     add("Render/DrawBlock", BM_Rendering, Rendering::DrawBlock);
     add("Render/RenderImage_threads1", BM_Rendering, Rendering::Threads1);
     add("Render/no_kernel", BM_Rendering, Rendering::NoKernel);

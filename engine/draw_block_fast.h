@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 // The edge samples of one block in the order they are compared: the top and bottom edges pair by
 // pair (top from the left, bottom from the right), then the left and right edges (left from the
@@ -275,10 +276,19 @@ private:
     PointBatch& Batch;
 };
 
-// The recursion with batched points on the given back-end.
+// The recursion with batched points on the given back-end. Without colours shared by threads
+// working ahead it keeps its own, so that a pixel asked for again is computed once: the corner
+// that quadrants share, the samples of a block then computed point by point; near detail, a fifth
+// of the points the recursion asks for.
 template <DrawBlockSink Sink>
 void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int16_t left,
                    int16_t top, int16_t right, int16_t bottom) {
-    PointBatch batch(backend, context.SharedColors);
+    if (context.SharedColors != nullptr) {
+        PointBatch batch(backend, context.SharedColors);
+        BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
+        return;
+    }
+    const std::unique_ptr<PointColorCache> own = ColorCacheUpTo(right, bottom);
+    PointBatch batch(backend, own.get(), nullptr, CacheReads::WholeBatch);
     BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
 }

@@ -127,9 +127,12 @@ void WriteEdges(IndexImage& image, const FinishedBlock& b) {
 
 class Renderer {
 public:
+    // Every thread keeps the colours it computes in one cache, so that a pixel two blocks ask
+    // for is computed once.
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
         : Context(context), Image(image), How(how), Queue(image.Width, image.Height),
-          TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
+          TotalArea(int64_t{image.Width} * int64_t{image.Height}),
+          Colors(ColorCacheUpTo(image.Width - 1, image.Height - 1)) {
         Context.StopRequested = 0;
         Context.SharedColors = nullptr;
     }
@@ -179,7 +182,7 @@ private:
 
     void Work(Worker& worker) {
         RenderContext context = Context;
-        PointBatch batch(How.Backend);
+        PointBatch batch(How.Backend, Colors.get(), nullptr, CacheReads::WholeBatch);
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
             BlockSink sink(Image, block, worker.Stats);
@@ -205,6 +208,7 @@ private:
     const ParallelRender& How;
     BlockQueue Queue;
     const int64_t TotalArea;
+    const std::unique_ptr<PointColorCache> Colors;
 };
 
 } // namespace

@@ -36,12 +36,16 @@ void PointBatch::Compute(const PointColorSettings& settings) {
         ComputePiece(settings, Xs.data(), Ys.data(), Colors.data(), n);
         return;
     }
-    // Piece by piece, so that colours another thread publishes meanwhile are taken, not
-    // computed again, and an abandon is seen soon.
-    const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
-                                                                     : FunctionIterationsPerPiece;
-    const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
+    size_t piece = n;
+    if (Reads == CacheReads::PieceByPiece) {
+        // Piece by piece, so that colours another thread publishes meanwhile are taken, not
+        // computed again, and an abandon is seen soon.
+        const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
+        const int64_t budget = RunsInLanes(settings.Formula.FractalType)
+                                   ? LaneIterationsPerPiece
+                                   : FunctionIterationsPerPiece;
+        piece = size_t(std::max<int64_t>(budget / limit, 1));
+    }
     for (size_t first = 0; first < n && !Abandoned(); first += piece) {
         const size_t end = std::min(n, first + piece);
         Missing.clear();

@@ -17,12 +17,18 @@
 #include <cstdint>
 #include <vector>
 
+// How a batch reads its cache: piece by piece, so that the colours threads working ahead publish
+// meanwhile are taken and an abandon is seen soon; or the whole batch at once, when no thread
+// works ahead and the cache only saves computing a pixel twice.
+enum class CacheReads { PieceByPiece, WholeBatch };
+
 class PointBatch {
 public:
     explicit PointBatch(PointBackend backend = BestPointBackend(),
                         PointColorCache* shared = nullptr,
-                        const std::atomic<bool>* abandon = nullptr)
-        : Backend(backend), Shared(shared), Abandon(abandon) {}
+                        const std::atomic<bool>* abandon = nullptr,
+                        CacheReads reads = CacheReads::PieceByPiece)
+        : Backend(backend), Shared(shared), Abandon(abandon), Reads(reads) {}
 
     void Clear() {
         Xs.clear();
@@ -55,6 +61,7 @@ private:
     PointBackend Backend;
     PointColorCache* Shared;
     const std::atomic<bool>* Abandon;
+    CacheReads Reads;
     std::vector<int16_t> Xs;
     std::vector<int16_t> Ys;
     std::vector<double> PlaneX;

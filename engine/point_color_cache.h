@@ -5,8 +5,11 @@
 // pure function of the pixel and the view, so whoever computes it first publishes the very
 // value any other thread would compute; a pixel is written at most with that one value.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 class PointColorCache {
@@ -45,3 +48,15 @@ private:
     // Only ever accessed through atomic_ref once threads share it.
     mutable std::vector<uint8_t> Colors;
 };
+
+// A cache of the pixels from (0, 0) to (right, bottom), or null when there is no memory for one.
+inline std::unique_ptr<PointColorCache> ColorCacheUpTo(int32_t right, int32_t bottom) {
+    const auto side = [](int32_t last) {
+        return static_cast<int16_t>(std::clamp<int32_t>(last + 1, 0, INT16_MAX));
+    };
+    try {
+        return std::make_unique<PointColorCache>(side(right), side(bottom));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
