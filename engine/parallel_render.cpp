@@ -183,13 +183,17 @@ private:
     void Work(Worker& worker) {
         RenderContext context = Context;
         PointBatch batch(How.Backend, Colors.get(), nullptr, CacheReads::WholeBatch);
+        BlockLookahead lookahead;
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
             BlockSink sink(Image, block, worker.Stats);
-            BlockRenderer<BlockSink> renderer(context, sink, batch);
+            BlockRenderer<BlockSink> renderer(context, sink, batch,
+                                              Colors != nullptr ? &lookahead : nullptr);
             BlockOutcome outcome;
             if (whole) {
                 renderer.Draw(node.Left, node.Top, node.Right, node.Bottom);
+            } else if (Colors != nullptr) {
+                outcome = ExamineShared(node, renderer, batch, lookahead);
             } else {
                 outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
             }
@@ -201,6 +205,28 @@ private:
             }
             return outcome;
         });
+    }
+
+    // A large block, its samples computed with those of its siblings: the whole image's first,
+    // then, when it splits, its quadrants' together.
+    BlockOutcome ExamineShared(const BlockNode& node, BlockRenderer<BlockSink>& renderer,
+                               PointBatch& batch, BlockLookahead& lookahead) {
+        const int16_t block[1][4] = {{node.Left, node.Top, node.Right, node.Bottom}};
+        if (node.Depth == 0) {
+            lookahead.PrepareSamples(Context, batch, *Colors, block, 1);
+        }
+        const BlockOutcome outcome =
+            renderer.Examine(node.Left, node.Top, node.Right, node.Bottom, nullptr, true);
+        if (outcome.Split) {
+            const int16_t mx = outcome.MidX;
+            const int16_t my = outcome.MidY;
+            const int16_t quadrants[4][4] = {{node.Left, node.Top, mx, my},
+                                             {mx, my, node.Right, node.Bottom},
+                                             {node.Left, my, mx, node.Bottom},
+                                             {mx, node.Top, node.Right, my}};
+            lookahead.PrepareSamples(Context, batch, *Colors, quadrants, 4);
+        }
+        return outcome;
     }
 
     RenderContext Context;

@@ -46,6 +46,9 @@ public:
     // PointColor of one pixel, through the cache like a batch.
     uint16_t ColorOf(const PointColorSettings& settings, int16_t px, int16_t py);
 
+    // The cache the batch takes colours from and publishes to, if any.
+    PointColorCache* Cache() const { return Shared; }
+
     int32_t Size() const { return static_cast<int32_t>(Xs.size()); }
     int16_t X(int32_t i) const { return Xs[i]; }
     int16_t Y(int32_t i) const { return Ys[i]; }

@@ -35,10 +35,11 @@ public:
         }
     }
 
+    bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+
 private:
     static constexpr uint8_t Unknown = 0xFF;
 
-    bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
     uint8_t& Slot(int16_t x, int16_t y) const {
         return Colors[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
     }
