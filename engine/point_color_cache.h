@@ -8,37 +8,49 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
-#include <vector>
 
 class PointColorCache {
 public:
     PointColorCache(int16_t width, int16_t height)
-        : Width(width), Height(height),
-          Colors(static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0), Unknown) {}
+        : Width(width), Height(height), Colors(Allocate(width, height)) {}
 
     // The colour of client pixel (x, y), or -1 while no thread has published it.
     int32_t Find(int16_t x, int16_t y) const {
         if (!Holds(x, y)) {
             return -1;
         }
-        const uint8_t c = std::atomic_ref(Slot(x, y)).load(std::memory_order_relaxed);
-        return c == Unknown ? -1 : c;
+        return int32_t{std::atomic_ref(Slot(x, y)).load(std::memory_order_relaxed)} - 1;
     }
 
     // colorIndex is PointColor of (x, y), 0 to 128.
     void Publish(int16_t x, int16_t y, uint16_t colorIndex) {
         if (Holds(x, y)) {
             std::atomic_ref(Slot(x, y))
-                .store(static_cast<uint8_t>(colorIndex), std::memory_order_relaxed);
+                .store(static_cast<uint8_t>(colorIndex + 1), std::memory_order_relaxed);
         }
     }
 
     bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
 private:
-    static constexpr uint8_t Unknown = 0xFF;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+
+    // Zeroed by calloc, which takes a large block zeroed from the system page by page as it is
+    // first touched: the threads that render fill it as they go, rather than one thread before
+    // they start.
+    static std::unique_ptr<uint8_t[], Free> Allocate(int16_t width, int16_t height) {
+        const size_t size = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
+        auto* colors = static_cast<uint8_t*>(std::calloc(std::max<size_t>(size, 1), 1));
+        if (colors == nullptr) {
+            throw std::bad_alloc();
+        }
+        return std::unique_ptr<uint8_t[], Free>(colors);
+    }
 
     uint8_t& Slot(int16_t x, int16_t y) const {
         return Colors[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
@@ -46,8 +58,9 @@ private:
 
     int16_t Width;
     int16_t Height;
-    // Only ever accessed through atomic_ref once threads share it.
-    mutable std::vector<uint8_t> Colors;
+    // 0 for a colour not known yet, else the colour + 1. Only ever accessed through atomic_ref
+    // once threads share it.
+    std::unique_ptr<uint8_t[], Free> Colors;
 };
 
 // A cache of the pixels from (0, 0) to (right, bottom), or null when there is no memory for one.
