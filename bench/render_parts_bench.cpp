@@ -419,7 +419,9 @@ void PrintOneThread(const RatioReporter& r) {
     const double loop = r.Time("PlainLoop/every_pixel");
     const double loopRate = double(s.PixelIterations) / loop / 1e6; // G per second (ms)
     auto rate = [&](double ms) { return double(s.AskedIterations) / ms / 1e6; };
-    std::printf("\nOne thread, 1920x1080 boundary view (5000 iterations, accuracy 3):\n");
+    std::printf("\nOne thread, 1920x1080 boundary view (5000 iterations, accuracy 3), the renderer "
+                "on the %s lanes:\n",
+                PointBackendName(BestPointBackend()));
     std::printf("  plain interleaved AVX2 loop, every pixel: %.1f ms, %.2f G iterations/s\n", loop,
                 loopRate);
     std::printf("  the recursion asks for %zu points, %.3f G iterations; %zu pixels, %.3f G once "
