@@ -218,8 +218,9 @@ struct Setup {
 
 // The yardstick: every pixel's count, row by row, by the AVX2 lanes in one call: several
 // vectors interleaved, a lane refilled as soon as its point is done, no subdivision.
-void PlainLoop(const Setup& s, std::vector<int32_t>& counts) {
-    CountIterations(PointBackend::Avx2, s.Context.Point.Formula.FractalType, s.Pixels.Xs.data(),
+void PlainLoop(const Setup& s, std::vector<int32_t>& counts,
+               PointBackend backend = PointBackend::Avx2) {
+    CountIterations(backend, s.Context.Point.Formula.FractalType, s.Pixels.Xs.data(),
                     s.Pixels.Ys.data(), s.Pixels.Size(), MaxCountOf(s.Context), counts.data());
 }
 
@@ -297,14 +298,15 @@ bool Usable(benchmark::State& state) {
     return true;
 }
 
-void BM_PlainLoop(benchmark::State& state) {
+// The plain loop on the AVX2 lanes, or on the renderer's when they are others.
+void BM_PlainLoop(benchmark::State& state, PointBackend backend) {
     if (!Usable(state)) {
         return;
     }
     const Setup& s = Shared();
     std::vector<int32_t> counts(s.Pixels.Xs.size());
     for (auto _ : state) {
-        PlainLoop(s, counts);
+        PlainLoop(s, counts, backend);
         benchmark::DoNotOptimize(counts.data());
     }
     SetRate(state, s.PixelIterations);
@@ -428,10 +430,21 @@ void PrintOneThread(const RatioReporter& r) {
                 "each\n",
                 s.Asked.Xs.size(), double(s.AskedIterations) / 1e9, s.Distinct.Xs.size(),
                 double(s.DistinctIterations) / 1e9);
+    const double best = r.Time("PlainLoop/every_pixel_best_lanes");
+    const double bestRate = double(s.PixelIterations) / best / 1e6;
+    if (BestPointBackend() != PointBackend::Avx2) {
+        std::printf("  the same loop on the %s lanes: %.1f ms, %.2f G iterations/s\n",
+                    PointBackendName(BestPointBackend()), best, bestRate);
+    }
     for (const char* name : {"Render/DrawBlock", "Render/RenderImage_threads1"}) {
         const double t = r.Time(name);
-        std::printf("  %-28s %7.1f ms, %.2f G/s: %.1f %% of the plain loop's rate (target 80 %%)\n",
+        std::printf("  %-28s %7.1f ms, %.2f G/s: %.1f %% of the plain loop's rate (target 80 %%)",
                     name, t, rate(t), 100.0 * rate(t) / loopRate);
+        if (BestPointBackend() != PointBackend::Avx2) {
+            std::printf(", %.1f %% of the %s loop's", 100.0 * rate(t) / bestRate,
+                        PointBackendName(BestPointBackend()));
+        }
+        std::printf("\n");
     }
     const double render = r.Time("Render/DrawBlock");
     std::printf("  DrawBlock's parts, as shares of its time:\n");
@@ -471,7 +484,10 @@ void Register() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
-    add("PlainLoop/every_pixel", BM_PlainLoop);
+    add("PlainLoop/every_pixel", BM_PlainLoop, PointBackend::Avx2);
+    if (BestPointBackend() != PointBackend::Avx2) {
+        add("PlainLoop/every_pixel_best_lanes", BM_PlainLoop, BestPointBackend());
+    }
     add("Kernel/asked_points", BM_Kernel, false);
     add("Kernel/distinct_points", BM_Kernel, true);
     add("Render/DrawBlock", BM_Rendering, Rendering::DrawBlock);

@@ -8,10 +8,10 @@ namespace {
 // centre within a few; a block that matches them all is likely uniform, and gets all the rest.
 constexpr int32_t FirstSamples = 8;
 
-constexpr int64_t LargestArea = 128 * 128;
+constexpr int64_t LargestArea = 256 * 256;
 // Iterations a looked-ahead block may take, all its points at the limit: some tens of
 // milliseconds.
-constexpr int64_t IterationBudget = int64_t{1} << 27;
+constexpr int64_t IterationBudget = int64_t{1} << 28;
 
 } // namespace
 

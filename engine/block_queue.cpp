@@ -10,10 +10,6 @@ OrderKey ChildKey(OrderKey parent, int depth, int quadrant) {
     return parent | (OrderKey(quadrant) << (2 * (KeyDigits - depth - 1)));
 }
 
-// Blocks larger than this are shared. Small enough for a few hundred blocks per image, so that
-// every thread has work to the end.
-constexpr int64_t SharedBlockArea = 64 * 64;
-
 // The pending blocks are a heap whose top is the first of them in the sequential order, so that
 // the threads work where a sequential rendering would go next.
 bool LaterInOrder(const BlockNode& a, const BlockNode& b) {
@@ -22,7 +18,7 @@ bool LaterInOrder(const BlockNode& a, const BlockNode& b) {
 
 } // namespace
 
-BlockQueue::BlockQueue(int16_t width, int16_t height) {
+BlockQueue::BlockQueue(int16_t width, int16_t height, int64_t wholeArea) : WholeArea(wholeArea) {
     Pending.push_back(
         {0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1), 0, 0});
 }
@@ -39,8 +35,8 @@ bool BlockQueue::Take(BlockNode& node) {
     return true;
 }
 
-bool BlockQueue::IsShared(const BlockNode& node) {
-    return node.Area() > SharedBlockArea && node.Depth + 1 < KeyDigits;
+bool BlockQueue::IsShared(const BlockNode& node) const {
+    return node.Area() > WholeArea && node.Depth + 1 < KeyDigits;
 }
 
 void BlockQueue::Done(const BlockNode& node) {

@@ -27,13 +27,17 @@ struct BlockNode {
 
 class BlockQueue {
 public:
-    // The whole client area as the first block.
-    BlockQueue(int16_t width, int16_t height);
+    // Blocks up to this area are drawn whole unless told otherwise: small enough for a few
+    // hundred blocks per image, so that every thread has work to the end.
+    static constexpr int64_t DefaultWholeArea = 64 * 64;
+
+    // The whole client area as the first block; blocks larger than wholeArea are shared.
+    BlockQueue(int16_t width, int16_t height, int64_t wholeArea = DefaultWholeArea);
 
     // The next block to work on; false once every block is done or the work is abandoned.
     bool Take(BlockNode& node);
     // Whether the block is examined alone, its quadrants handed out again if it splits.
-    static bool IsShared(const BlockNode& node);
+    bool IsShared(const BlockNode& node) const;
     // The block's subtree is done.
     void Done(const BlockNode& node);
     // The block splits at (mx, my): its quadrants are to be done.
@@ -50,6 +54,7 @@ public:
     int64_t DoneArea() const { return Finished.load(std::memory_order_relaxed); }
 
 private:
+    const int64_t WholeArea;
     std::mutex Mutex;
     std::condition_variable Changed;
     std::vector<BlockNode> Pending; // a heap, first in order at the top; guarded by Mutex
@@ -63,7 +68,7 @@ private:
 template <class Draw> void WorkOnBlocks(BlockQueue& queue, Draw draw) {
     BlockNode node;
     while (queue.Take(node)) {
-        const bool whole = !BlockQueue::IsShared(node);
+        const bool whole = !queue.IsShared(node);
         const BlockOutcome outcome = draw(node, whole);
         if (!whole && outcome.Split) {
             queue.Split(node, outcome.MidX, outcome.MidY);

@@ -17,6 +17,14 @@
 
 namespace {
 
+// The largest block one thread draws whole: a larger block batches more points together, and
+// some 32 blocks a thread keep every thread busy to the end.
+int64_t WholeAreaFor(const IndexImage& image, int threads) {
+    const int64_t area = int64_t{image.Width} * int64_t{image.Height};
+    return std::clamp<int64_t>(area / (32 * std::max(threads, 1)), BlockQueue::DefaultWholeArea,
+                               256 * 256);
+}
+
 // A block whose whole subtree is drawn, with its edges as the subtree left them: top row,
 // bottom row, left column, right column.
 struct FinishedBlock {
@@ -130,7 +138,8 @@ public:
     // Every thread keeps the colours it computes in one cache, so that a pixel two blocks ask
     // for is computed once.
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
-        : Context(context), Image(image), How(how), Queue(image.Width, image.Height),
+        : Context(context), Image(image), How(how),
+          Queue(image.Width, image.Height, WholeAreaFor(image, how.Threads)),
           TotalArea(int64_t{image.Width} * int64_t{image.Height}),
           Colors(ColorCacheUpTo(image.Width - 1, image.Height - 1)) {
         Context.StopRequested = 0;
