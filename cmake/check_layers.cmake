@@ -4,7 +4,7 @@
 #
 #   cmake -DSOURCE_DIR=<source root> -P check_layers.cmake
 
-set(public_platform "owl.h|picture_file.h|test_seams.h|win_api.h")
+set(public_platform "atomic_file.h|owl.h|picture_file.h|test_seams.h|win_api.h")
 set(failures "")
 
 function(check_folder folder allow_qt allow_platform)

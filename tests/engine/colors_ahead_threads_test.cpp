@@ -4,6 +4,7 @@
 #include "draw_block_test_support.h"
 #include "engine/draw_block.h"
 #include "engine/point_colors_ahead.h"
+#include "engine/worker_threads.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_P(ColorsAheadThreads, GiveTheCallsAndPollsOfThePlainRecursion) {
     }
     if (!ahead.AllKnown) {
         EXPECT_EQ(context.SharedColors, nullptr) << "the context still points to the workers";
-        EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived its rendering";
+        EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived its rendering";
     }
 }
 
@@ -166,7 +167,7 @@ TEST(ColorsAheadThreadsPublished, AreThePointColorsOfTheirPixels) {
         }
     }
     EXPECT_EQ(context.SharedColors, nullptr);
-    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0);
+    EXPECT_EQ(CountWorkerThreads().Live, 0);
     for (int16_t y = 0; y < view.Height; ++y) {
         for (int16_t x = 0; x < view.Width; ++x) {
             const int32_t c = seen[static_cast<size_t>(y) * view.Width + x];

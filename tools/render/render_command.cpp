@@ -5,10 +5,10 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "platform/atomic_file.h"
 #include "render_picture.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <new>
 #include <thread>
@@ -38,11 +38,31 @@ QByteArray PgmBytes(const IndexImage& indices) {
 // An output under a temporary name until every output is written.
 struct Output {
     QString Path;
-    std::unique_ptr<QSaveFile> File;
+    std::unique_ptr<AtomicFile> File;
 };
 
 void Report(QTextStream& err, const QString& message) {
     err << "vortilux-render: " << message << Qt::endl;
+}
+
+void ReportUnwritten(QTextStream& err, const QString& path, const AtomicFile& file) {
+    Report(err,
+           QStringLiteral("cannot write '%1': %2").arg(path, QString::fromStdString(file.Error())));
+}
+
+// Every output in place of what its name had, or none: on a failure every name keeps its file.
+bool ReplaceOutputs(const std::vector<Output>& outputs, QTextStream& err) {
+    std::vector<AtomicFile*> files;
+    for (const Output& output : outputs) {
+        files.push_back(output.File.get());
+    }
+    const AtomicFile* failed = ReplaceFiles(files);
+    for (const Output& output : outputs) {
+        if (output.File.get() == failed) {
+            ReportUnwritten(err, output.Path, *failed);
+        }
+    }
+    return failed == nullptr;
 }
 
 } // namespace
@@ -53,9 +73,9 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
         if (path.isEmpty()) {
             continue;
         }
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly)) {
-            Report(err, QStringLiteral("cannot write '%1': %2").arg(path, file->errorString()));
+        auto file = std::make_unique<AtomicFile>(QFile::encodeName(path).toStdString());
+        if (!file->Open()) {
+            ReportUnwritten(err, path, *file);
             return 1;
         }
         outputs.push_back({path, std::move(file)});
@@ -100,28 +120,16 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return 1;
             }
-            const auto size = static_cast<qint64>(png.size());
-            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
+            written = output.File->Write(png.data(), png.size());
         } else {
             const QByteArray bytes = PgmBytes(picture.Indices);
-            written = output.File->write(bytes) == bytes.size();
+            written = output.File->Write(bytes.constData(), std::size_t(bytes.size()));
         }
-        if (!written) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(output.Path, output.File->errorString()));
+        // Each output whole on the disk before any takes its name.
+        if (!written || !output.File->Finish()) {
+            ReportUnwritten(err, output.Path, *output.File);
             return 1;
         }
     }
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i].File->commit()) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(outputs[i].Path, outputs[i].File->errorString()));
-            // Nothing of a failed run stays behind.
-            for (size_t k = 0; k < i; ++k) {
-                QFile::remove(outputs[k].Path);
-            }
-            return 1;
-        }
-    }
-    return 0;
+    return ReplaceOutputs(outputs, err) ? 0 : 1;
 }
