@@ -144,10 +144,6 @@ bool AtomicFile::Finish() {
 bool AtomicFile::Fail() {
     Reason = SystemReason(errno);
     Close();
-    if (!Temporary.empty()) {
-        unlink(Temporary.c_str());
-        Temporary.clear();
-    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/worker_threads.h"
 
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -174,6 +175,40 @@ TEST(ColorsAheadThreadsPublished, AreThePointColorsOfTheirPixels) {
             if (c >= 0) {
                 ASSERT_EQ(c, PointColor(context.Point, x, y)) << "pixel " << x << "," << y;
             }
+        }
+    }
+}
+
+// A worker the system refuses, the first, a middle or the last: the rendering makes the calls
+// and polls of the plain recursion with the workers that started, or alone, stopped or not.
+TEST(ColorsAheadThreadsRefused, GiveTheCallsAndPollsOfThePlainRecursion) {
+    const View& view = LargerViews[0];
+    const auto right = static_cast<int16_t>(view.Width - 1);
+    const auto bottom = static_cast<int16_t>(view.Height - 1);
+    for (const int64_t stopAtPoll : {int64_t{0}, int64_t{40}}) {
+        RenderContext plainContext = ContextFor(view);
+        RecordingSink expected(stopAtPoll);
+        DrawBlockPlain(plainContext, expected, 0, 0, right, bottom);
+        for (const int64_t refused : {1, 4, 7}) {
+            SCOPED_TRACE("attempt " + std::to_string(refused) + " refused, stop at poll " +
+                         std::to_string(stopAtPoll));
+            RenderContext context = ContextFor(view);
+            RecordingSink sink(stopAtPoll);
+            ThreadSeams::RefuseThreadStart(refused);
+            {
+                PointColorsAhead ahead(context, view.Width, view.Height, 7);
+                EXPECT_EQ(ThreadSeams::ThreadStartAttempts(), refused);
+                // With no worker there are no colours to share.
+                EXPECT_EQ(context.SharedColors != nullptr, refused > 1);
+                EXPECT_EQ(PointColorsAhead::CachesHeld(), refused > 1 ? 1 : 0);
+                DrawBlock(context, sink, 0, 0, right, bottom);
+            }
+            ThreadSeams::RefuseThreadStart(0);
+            EXPECT_EQ(CountWorkerThreads().Live, 0);
+            EXPECT_EQ(PointColorsAhead::CachesHeld(), 0);
+            EXPECT_EQ(context.StopRequested, plainContext.StopRequested);
+            EXPECT_EQ(sink.Polls, expected.Polls);
+            EXPECT_TRUE(sink.Calls == expected.Calls) << "the calls differ";
         }
     }
 }

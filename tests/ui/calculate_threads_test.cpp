@@ -157,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(Views, CalculateThreadsViews,
                              return CaseName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
+// A worker the system refuses, the first, a middle or the last: the same image and looks for a
+// key as the plain recursion.
+TEST_F(CalculateThreadsTest, AWorkerRefusedLeavesTheImageAndPollsOfThePlainRecursion) {
+    const View& view = Views[1];
+    SetView(view);
+    const int64_t workers = PointColorsAhead::WorkersBesideTheCaller();
+    if (workers == 0) {
+        GTEST_SKIP() << "one core: Calculate starts no worker";
+    }
+    IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
+    RenderContext context = ContextFor(view);
+    StoppingImageSink sink(expected, 0);
+    DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),
+                   static_cast<int16_t>(view.Height - 1));
+    for (const int64_t refused : {int64_t{1}, (workers + 1) / 2, workers}) {
+        SCOPED_TRACE("attempt " + std::to_string(refused) + " refused");
+        ThreadSeams::RefuseThreadStart(refused);
+        Calculate(0);
+        const int64_t attempts = ThreadSeams::ThreadStartAttempts();
+        ThreadSeams::RefuseThreadStart(0);
+        EXPECT_EQ(attempts, refused);
+        EXPECT_EQ(CountWorkerThreads().Live, 0);
+        EXPECT_EQ(Polls, sink.Stats.Polls) << "the looks for a key differ";
+        EXPECT_TRUE(Indices(StoredImage()) == expected.Pixels) << "the stored image differs";
+        EXPECT_TRUE(Indices(Surface(Child)) == expected.Pixels) << "the window differs";
+        ProcessPending();
+    }
+}
+
 // Many renderings in a row, some stopped by a key: no worker, colour cache or window object is
 // left of any of them.
 TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehind) {
