@@ -13,7 +13,7 @@
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path);
+    explicit AtomicFile(const std::string& path);
     // Removes the temporary, unless it has taken the name.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;

@@ -82,7 +82,7 @@ std::string KeptAside(const std::string& path, bool& moved) {
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : Target(Followed(path)) {}
+AtomicFile::AtomicFile(const std::string& path) : Target(Followed(path)) {}
 
 AtomicFile::~AtomicFile() {
     Close();
@@ -132,10 +132,10 @@ bool AtomicFile::Finish() {
     if (Make(Call::Sync, [&] { return fsync(Descriptor); }) != 0) {
         return Fail();
     }
-    // The descriptor is gone even when close reports an error.
-    const int descriptor = Descriptor;
+    // The descriptor is gone even when close reports an error, and so even when a test fails it.
+    const int closed = close(Descriptor);
     Descriptor = -1;
-    if (Make(Call::Close, [&] { return close(descriptor); }) != 0) {
+    if (Make(Call::Close, [&] { return closed; }) != 0) {
         return Fail();
     }
     return true;

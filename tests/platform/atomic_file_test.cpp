@@ -127,7 +127,9 @@ protected:
 
 // The n-th call fails, for n = 1, 2, ... until none is left to fail and the files are written.
 TEST_P(AtomicFileFailures, EveryCallFailingInTurnLeavesTheOldFilesAsTheyWere) {
-    const auto& [c, failure] = GetParam();
+    // Named, not bound: clang 14 lets no lambda capture a structured binding.
+    const WriteCase& c = std::get<0>(GetParam());
+    const Failure& failure = std::get<1>(GetParam());
     int64_t failed = 0;
     for (int64_t n = 1;; ++n) {
         SCOPED_TRACE("call " + std::to_string(n));

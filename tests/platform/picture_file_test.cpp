@@ -9,8 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <bit>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -33,9 +34,9 @@ TEST(PictureFile, ReadsBackTheIndicesColoursAndEverySettingExactly) {
     const PictureSettings& w = written.Settings;
     const PictureSettings& r = read.Settings;
     // Bit for bit: the view must render the same pixels again.
-    EXPECT_EQ(std::memcmp(&w.View.LeftX, &r.View.LeftX, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.View.TopY, &r.View.TopY, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.View.YExtent, &r.View.YExtent, sizeof(double)), 0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.LeftX), std::bit_cast<uint64_t>(r.View.LeftX));
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.TopY), std::bit_cast<uint64_t>(r.View.TopY));
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.YExtent), std::bit_cast<uint64_t>(r.View.YExtent));
     EXPECT_EQ(r.View.MaxIterations, w.View.MaxIterations);
     EXPECT_EQ(r.View.FractalType, w.View.FractalType);
     EXPECT_EQ(r.View.FunctionIndex, w.View.FunctionIndex);

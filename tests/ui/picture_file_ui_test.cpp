@@ -7,7 +7,9 @@
 #include "tests/platform/picture_samples.h"
 #include "tests/ui/child_driver.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -77,7 +79,9 @@ protected:
         }
         return colors;
     }
-    static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool SameBits(double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
 
     struct DialogCall {
         bool Save;
