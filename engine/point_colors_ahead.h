@@ -11,12 +11,11 @@
 #include "point_backend.h"
 #include "point_color_cache.h"
 #include "render_context.h"
+#include "worker_threads.h"
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <thread>
-#include <vector>
 
 class PointColorsAhead {
 public:
@@ -34,9 +33,8 @@ public:
 
     // One worker for every core but the caller's.
     static int WorkersBesideTheCaller();
-    // Workers of every PointColorsAhead running in the process now, and started in it so far.
-    static int LiveWorkers();
-    static int64_t WorkersStarted();
+    // The colour caches of every PointColorsAhead in the process now.
+    static int CachesHeld();
 
 private:
     void Work();
@@ -47,5 +45,5 @@ private:
     std::optional<PointColorCache> Colors;
     BlockQueue Queue;
     std::atomic<bool> Stop{false};
-    std::vector<std::thread> Workers;
+    WorkerThreads Workers; // joined before the colours go
 };

@@ -23,6 +23,8 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
 // Handles. Window handles are never reused, so a stale one is recognised by IsWindow.
+// The handle types keep the names the system gives them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct HWND__;
 using HWND = HWND__*;
 struct HDC__;
@@ -49,6 +51,7 @@ struct HBRUSH__ : HGDIOBJ__ {};
 using HBRUSH = HBRUSH__*;
 struct HPALETTE__ : HGDIOBJ__ {};
 using HPALETTE = HPALETTE__*;
+// NOLINTEND(bugprone-reserved-identifier)
 
 constexpr WORD LOWORD(LPARAM l) {
     return static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF);

@@ -4,8 +4,10 @@
 #include "draw_block_test_support.h"
 #include "engine/draw_block.h"
 #include "engine/point_colors_ahead.h"
+#include "engine/worker_threads.h"
 
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -102,7 +104,7 @@ TEST_P(ColorsAheadThreads, GiveTheCallsAndPollsOfThePlainRecursion) {
     }
     if (!ahead.AllKnown) {
         EXPECT_EQ(context.SharedColors, nullptr) << "the context still points to the workers";
-        EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived its rendering";
+        EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived its rendering";
     }
 }
 
@@ -168,13 +170,47 @@ TEST(ColorsAheadThreadsPublished, AreThePointColorsOfTheirPixels) {
         }
     }
     EXPECT_EQ(context.SharedColors, nullptr);
-    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0);
+    EXPECT_EQ(CountWorkerThreads().Live, 0);
     for (int16_t y = 0; y < view.Height; ++y) {
         for (int16_t x = 0; x < view.Width; ++x) {
             const int32_t c = seen[static_cast<size_t>(y) * view.Width + x];
             if (c >= 0) {
                 ASSERT_EQ(c, PointColor(context.Point, x, y)) << "pixel " << x << "," << y;
             }
+        }
+    }
+}
+
+// A worker the system refuses, the first, a middle or the last: the rendering makes the calls
+// and polls of the plain recursion with the workers that started, or alone, stopped or not.
+TEST(ColorsAheadThreadsRefused, GiveTheCallsAndPollsOfThePlainRecursion) {
+    const View& view = LargerViews[0];
+    const auto right = static_cast<int16_t>(view.Width - 1);
+    const auto bottom = static_cast<int16_t>(view.Height - 1);
+    for (const int64_t stopAtPoll : {int64_t{0}, int64_t{40}}) {
+        RenderContext plainContext = ContextFor(view);
+        RecordingSink expected(stopAtPoll);
+        DrawBlockPlain(plainContext, expected, 0, 0, right, bottom);
+        for (const int64_t refused : {1, 4, 7}) {
+            SCOPED_TRACE("attempt " + std::to_string(refused) + " refused, stop at poll " +
+                         std::to_string(stopAtPoll));
+            RenderContext context = ContextFor(view);
+            RecordingSink sink(stopAtPoll);
+            ThreadSeams::RefuseThreadStart(refused);
+            {
+                PointColorsAhead ahead(context, view.Width, view.Height, 7);
+                EXPECT_EQ(ThreadSeams::ThreadStartAttempts(), refused);
+                // With no worker there are no colours to share.
+                EXPECT_EQ(context.SharedColors != nullptr, refused > 1);
+                EXPECT_EQ(PointColorsAhead::CachesHeld(), refused > 1 ? 1 : 0);
+                DrawBlock(context, sink, 0, 0, right, bottom);
+            }
+            ThreadSeams::RefuseThreadStart(0);
+            EXPECT_EQ(CountWorkerThreads().Live, 0);
+            EXPECT_EQ(PointColorsAhead::CachesHeld(), 0);
+            EXPECT_EQ(context.StopRequested, plainContext.StopRequested);
+            EXPECT_EQ(sink.Polls, expected.Polls);
+            EXPECT_TRUE(sink.Calls == expected.Calls) << "the calls differ";
         }
     }
 }

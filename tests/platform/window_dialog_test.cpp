@@ -66,7 +66,7 @@ protected:
         OneChildTest::SetUp();
     }
     // Runs a modal probe dialog with this action inside its loop; its result.
-    int RunModal(std::function<void(HWND, TProbeDialog&)> action) {
+    int RunModal(const std::function<void(HWND, TProbeDialog&)>& action) {
         auto* dialog = new TProbeDialog(Child);
         TestSeams::OnNextModalDialog([dialog, action](HWND handle) { action(handle, *dialog); });
         return TestApplication().ExecDialog(dialog);

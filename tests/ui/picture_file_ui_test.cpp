@@ -2,16 +2,22 @@
 // saved child comes back in a new child with its view, formula, palette and every pixel, shown
 // at once and rendering the same again; a failed save loses nothing; a bad file makes nothing.
 
+#include "platform/atomic_file.h"
 #include "resources/resource.h"
 #include "tests/platform/picture_samples.h"
 #include "tests/ui/child_driver.h"
 
+#include <bit>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -73,7 +79,9 @@ protected:
         }
         return colors;
     }
-    static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool SameBits(double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
 
     struct DialogCall {
         bool Save;
@@ -240,6 +248,38 @@ TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWa
     EXPECT_EQ(StoredImage(Child), image);
     EXPECT_EQ(Shown(Child, 30, 20), shown);
     EXPECT_EQ(Child->ShownPalette, PaletteChoice::Red);
+}
+
+// A write that fails at any step, the disk full: the message names the file and gives the
+// system's reason, and the old file stays byte for byte with nothing beside it.
+TEST_F(PictureFileTest, AWriteFailingAtAnyStepSaysWhyAndKeepsTheOldFile) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string file = In("a.png");
+    const std::string full = std::error_code(ENOSPC, std::generic_category()).message();
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        std::ofstream(file, std::ios::binary) << "the old picture";
+        MessageBoxes.clear();
+        bool reached = false;
+        AtomicFileSeams::SetCallHook([&reached, n](AtomicFileSeams::Call, int64_t number) {
+            reached = reached || number == n;
+            return number == n ? ENOSPC : 0;
+        });
+        SaveAs(file);
+        AtomicFileSeams::SetCallHook({});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 1);
+        if (!reached) {
+            EXPECT_TRUE(MessageBoxes.empty());
+            EXPECT_GT(std::filesystem::file_size(file), 100u) << "no picture was written";
+            EXPECT_GT(n, 5);
+            break;
+        }
+        ASSERT_EQ(MessageBoxes.size(), 1u);
+        EXPECT_EQ(MessageBoxes[0].Text, "Cannot save " + file + ":\n" + full + ".");
+        std::ifstream kept(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old picture");
+    }
 }
 
 TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {
