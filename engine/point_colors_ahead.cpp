@@ -47,12 +47,17 @@ PointColorsAhead::PointColorsAhead(RenderContext& context, int16_t width, int16_
 }
 
 PointColorsAhead::~PointColorsAhead() {
+    StopWorkers();
+    Context.SharedColors = nullptr;
+}
+
+void PointColorsAhead::StopWorkers() {
     Stop.store(true, std::memory_order_relaxed);
     Queue.Abandon();
     for (std::thread& worker : Workers) {
         worker.join();
     }
-    Context.SharedColors = nullptr;
+    Workers.clear();
 }
 
 int PointColorsAhead::WorkersBesideTheCaller() {
