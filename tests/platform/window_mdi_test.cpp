@@ -411,7 +411,9 @@ TEST_P(CascadeTest, EachChildKeepsAUsableClientAreaAndTheStagger) {
         furthest = QPoint(std::max(furthest.x(), sub->geometry().right()),
                           std::max(furthest.y(), sub->geometry().bottom()));
     }
-    EXPECT_EQ(furthest, room.bottomRight()) << "the stagger leaves room unused";
+    EXPECT_EQ(furthest, room.bottomRight())
+        << "the stagger reaches " << furthest.x() << "," << furthest.y() << ", not " << room.right()
+        << "," << room.bottom();
     for (int i = 0; i < stack.size(); ++i) {
         SCOPED_TRACE(i);
         const QMdiSubWindow* sub = stack[i];
