@@ -34,6 +34,7 @@ protected:
             });
     }
     void TearDown() override {
+        TestSeams::SetPeekHook({});
         TestSeams::SetFileDialogHandler({});
         TestSeams::SetBitmapPixelLimit(0);
         std::filesystem::remove_all(Folder);
@@ -222,6 +223,43 @@ TEST_F(PictureFileTest, AChildWithNoImageSaysSoAndAsksForNoFile) {
     EXPECT_TRUE(Dialogs.empty());
     ASSERT_EQ(MessageBoxes.size(), 1u);
     EXPECT_NE(MessageBoxes[0].Text.find("There is no image to save"), std::string::npos);
+}
+
+// A rendering stopped by a key leaves an image that is not the view's: it cannot be saved. A
+// whole rendering and an opened picture can.
+TEST_F(PictureFileTest, AStoppedImageIsRefusedAndAWholeOrOpenedOneSaved) {
+    SetClientSize(Child, 60, 40);
+    int64_t polls = 0;
+    const HWND window = Child->HWindow;
+    TestSeams::SetPeekHook([&polls, window] {
+        if (++polls == 3) {
+            TestSeams::PostKeyMessage(window, WM_KEYDOWN, 'A');
+        }
+    });
+    TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
+    TestSeams::SetPeekHook({});
+    ProcessPending();
+    ASSERT_EQ(Child->StopRequested, 1);
+    SaveAs(In("stopped.png"));
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Caption, "Save Image As");
+    EXPECT_NE(MessageBoxes[0].Text.find("The image is not complete"), std::string::npos)
+        << MessageBoxes[0].Text;
+    EXPECT_TRUE(Dialogs.empty()) << "a file was asked for";
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+
+    MessageBoxes.clear();
+    Command(CM_CALCULATE);
+    ASSERT_EQ(Child->StopRequested, 0);
+    SaveAs(In("whole.png"));
+    EXPECT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    TMyMDIChild* opened = Open(In("whole.png"));
+    ASSERT_NE(opened, nullptr);
+    SaveAs(In("again.png"));
+    EXPECT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const PictureReading again = ReadPictureFile(In("again.png"));
+    ASSERT_TRUE(again.Read) << again.Error;
+    EXPECT_EQ(again.Read->Indices.Pixels, ReadPictureFile(In("whole.png")).Read->Indices.Pixels);
 }
 
 TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWas) {
