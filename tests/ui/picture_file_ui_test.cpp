@@ -6,6 +6,7 @@
 #include "tests/platform/picture_samples.h"
 #include "tests/ui/child_driver.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -184,6 +185,81 @@ TEST_F(PictureFileTest, SaveThenOpenBringsBackTheViewPaletteAndEveryPixel) {
         Close(opened);
         Close(saver);
     }
+}
+
+// The accuracy travels with the file, into the child and into the default of new children,
+// whatever level was chosen since.
+TEST_F(PictureFileTest, OpenImageRestoresTheFilesAccuracyOverTheOneChosenSince) {
+    SetClientSize(Child, 96, 72);
+    // Near the boundary, where sampling the edges more coarsely misses detail.
+    Child->LeftX = -0.7463;
+    Child->TopY = 0.1102;
+    Child->YExtent = 0.005;
+    Child->MaxIterations = 500;
+    Command(CM_ACCURACY4);
+    Command(CM_CALCULATE);
+    SaveAs(In("four.png"));
+    ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const std::vector<COLORREF> atFour = StoredImage(Child);
+    Command(CM_ACCURACY1);
+    Command(CM_CALCULATE);
+    ASSERT_TRUE(StoredImage(Child) != atFour) << "the view looks the same at both levels";
+    ASSERT_EQ(DefaultParams.Accuracy, 1);
+
+    TMyMDIChild* opened = Open(In("four.png"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Accuracy, 4);
+    EXPECT_EQ(opened->CalcAllPoints, 0);
+    EXPECT_EQ(DefaultParams.Accuracy, 4);
+    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY4});
+    Command(CM_CALCULATE);
+    EXPECT_TRUE(StoredImage(opened) == atFour) << "not the file's pixels";
+}
+
+// An opened child gets the picture's size where the room has it: a picture wider than the MDI
+// client is high is not cut to that height.
+TEST_F(PictureFileTest, AnOpenedChildIsThePicturesSizeInARoomWiderThanHigh) {
+    RECT room;
+    GetClientRect(Frame()->ClientWnd->HWindow, &room);
+    TestSeams::ResizeWindowBy(Frame()->HWindow, 700 - room.right, 300 - room.bottom);
+    ProcessPending();
+    GetClientRect(Frame()->ClientWnd->HWindow, &room);
+    ASSERT_EQ(room.right, 700);
+    ASSERT_EQ(room.bottom, 300);
+    Picture wide = SamplePicture();
+    wide.Indices = IndexImage(500, 200);
+    ASSERT_EQ(WritePictureFile(In("wide.png"), wide), "");
+    TMyMDIChild* opened = Open(In("wide.png"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ClientRect(opened).right, 500);
+    EXPECT_EQ(ClientRect(opened).bottom, 200);
+}
+
+// The saved Command names the file as a shell reads it back, whatever the name holds.
+TEST_F(PictureFileTest, TheSavedCommandGivesTheFilesNameBackThroughTheShell) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string name = "it's a \"view\" $HOME.png";
+    SaveAs(In(name.c_str()));
+    ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const PictureReading saved = ReadPictureFile(In(name.c_str()));
+    ASSERT_TRUE(saved.Read) << saved.Error;
+    // The shell splits the command into words and prints the one after -o.
+    const std::string script = In("words.sh");
+    std::ofstream(script) << "set -- " << saved.Read->Command << "\n"
+                          << "while [ $# -gt 1 ]; do\n"
+                          << "  if [ \"$1\" = -o ]; then printf '%s' \"$2\"; fi\n"
+                          << "  shift\n"
+                          << "done\n";
+    FILE* shell = popen(("/bin/sh '" + script + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string words;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) {
+        words.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(shell), 0);
+    EXPECT_EQ(words, name) << saved.Read->Command;
 }
 
 TEST_F(PictureFileTest, AMouseZoomOnAnOpenedChildSetsTheViewTheSaverWould) {
