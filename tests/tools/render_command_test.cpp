@@ -388,8 +388,10 @@ TEST_F(RenderFrom, AnAccuracyGivenOverAFileSamplesAsGivenWhateverTheFileSaid) {
         const CommandRun same =
             Render(view + "--accuracy " + c.Given + " --indices '" + In("same.pgm") + "'");
         ASSERT_EQ(same.Status, 0) << same.Err;
-        ASSERT_NE(ReadAll(In("saved.pgm")), ReadAll(In("same.pgm"))) << "the levels look alike";
-        EXPECT_EQ(ReadAll(In("over.pgm")), ReadAll(In("same.pgm")));
+        ASSERT_TRUE(ReadAll(In("saved.pgm")) != ReadAll(In("same.pgm")))
+            << "the view looks alike at both";
+        EXPECT_TRUE(ReadAll(In("over.pgm")) == ReadAll(In("same.pgm")))
+            << "not the indices of the accuracy given";
         const QImage image(Scratch.filePath("over.png"));
         EXPECT_EQ(image.text("Accuracy").toStdString(), c.Written);
         const std::string command = image.text("Command").toStdString();
