@@ -128,11 +128,10 @@ void KeepTexts(png_structp png, png_infop info, PngContents& out) {
 
 enum class Outcome { Read, Unreadable, TooLarge, NotIndexed };
 
-// A PNG of another colour type stops after its header: only the texts before its image are kept.
-
 // Everything between the jump's setting and its landing is plain data or libpng's own, so no
 // destructor is skipped when libpng jumps back here. The pixel buffer is sized before the rows
-// are read, never while libpng runs.
+// are read, never while libpng runs. A PNG of another colour type is read no further than its
+// header and the chunks before its image.
 Outcome ReadWithLibpng(png_structp png, png_infop info, PngContents& out) {
     if (setjmp(png_jmpbuf(png))) {
         return Outcome::Unreadable;
