@@ -97,6 +97,20 @@ std::vector<uint8_t> EncodedSampleWithChunk(const char* type, const std::string&
     return png;
 }
 
+// Images whose header claims more than the largest picture.
+std::vector<BadPictureFile> LargerThanAnyPicture() {
+    QImage wide(40000, 1, QImage::Format_Indexed8);
+    wide.setColorTable(SampleImage().colorTable());
+    wide.fill(0);
+    // A few hundred bytes whose header claims 400 million pixels: refused before any is held.
+    std::vector<uint8_t> claims400M = EncodedSample();
+    PutBigEndian(&claims400M[16], 20000);
+    PutBigEndian(&claims400M[20], 20000);
+    MendCrc(claims400M, 8);
+    return {{"TooWide", Png(wide), "Size 40000x1 is not a size WxH"},
+            {"HeaderOf20000x20000", claims400M, "Size 20000x20000 is not a size WxH"}};
+}
+
 // Made by another program: a picture of no view at all.
 std::vector<BadPictureFile> OtherProgramsImages() {
     QImage red(50, 50, QImage::Format_RGB32);
@@ -216,18 +230,8 @@ std::vector<BadPictureFile> BadPictureFiles() {
     files.push_back({"SizeNotTheImages", SampleWithChunk("Size", "12x9"), "Size is 12x9"});
     files.push_back({"SizeNotTheImagesWidth", SampleWithChunk("Size", "13x8"), "Size is 13x8"});
 
-    QImage wide(40000, 1, QImage::Format_Indexed8);
-    wide.setColorTable(SampleImage().colorTable());
-    wide.fill(0);
-    files.push_back({"TooWide", Png(wide), "Size 40000x1 is not a size WxH"});
-    // A few hundred bytes whose header claims 400 million pixels: refused before any is held.
-    std::vector<uint8_t> claims400M = EncodedSample();
-    PutBigEndian(&claims400M[16], 20000);
-    PutBigEndian(&claims400M[20], 20000);
-    MendCrc(claims400M, 8);
-    files.push_back({"HeaderOf20000x20000", claims400M, "Size 20000x20000 is not a size WxH"});
-
-    for (const std::vector<BadPictureFile>& more : {OtherProgramsImages(), DamagedFiles()}) {
+    for (const std::vector<BadPictureFile>& more :
+         {LargerThanAnyPicture(), OtherProgramsImages(), DamagedFiles()}) {
         files.insert(files.end(), more.begin(), more.end());
     }
     return files;
