@@ -43,13 +43,17 @@ PointColorsAhead::PointColorsAhead(RenderContext& context, int16_t width, int16_
 }
 
 PointColorsAhead::~PointColorsAhead() {
-    Stop.store(true, std::memory_order_relaxed);
-    Queue.Abandon();
-    Workers.JoinAll();
+    StopWorkers();
     if (Colors) {
         --HeldCaches;
     }
     Context.SharedColors = nullptr;
+}
+
+void PointColorsAhead::StopWorkers() {
+    Stop.store(true, std::memory_order_relaxed);
+    Queue.Abandon();
+    Workers.JoinAll();
 }
 
 int PointColorsAhead::WorkersBesideTheCaller() {

@@ -25,8 +25,7 @@ public:
     PointColorsAhead(RenderContext& context, int16_t width, int16_t height,
                      int workers = WorkersBesideTheCaller(),
                      PointBackend backend = BestPointBackend());
-    // Stops the workers (within about a millisecond) and joins them; the context no longer
-    // points to the cache.
+    // Stops the workers and joins them; the context no longer points to the cache.
     ~PointColorsAhead();
     PointColorsAhead(const PointColorsAhead&) = delete;
     PointColorsAhead& operator=(const PointColorsAhead&) = delete;
@@ -35,6 +34,11 @@ public:
     static int WorkersBesideTheCaller();
     // The colour caches of every PointColorsAhead in the process now.
     static int CachesHeld();
+
+    // Stops the workers (within about a millisecond: each ends the piece of a batch it is
+    // computing) and joins them; what they published stays in the cache, and the context still
+    // points to it. The destructor does this first.
+    void StopWorkers();
 
 private:
     void Work();

@@ -101,6 +101,7 @@ bool TMyMDIChild::ReplaceImage() {
         DeleteObject(ImageBitmap);
         ImageBitmap = 0;
     }
+    ImageComplete = false;
     ImageBitmap = CreateCompatibleBitmap(WindowDC, ImageWidth, ImageHeight);
     return ImageBitmap != 0;
 }
@@ -132,6 +133,7 @@ void TMyMDIChild::DrawImage() {
                   static_cast<int16_t>(ImageHeight - 1));
     }
     StopRequested = context.StopRequested;
+    ImageComplete = !context.StopRequested;
 }
 
 void TMyMDIChild::ReleaseWindowDC() {

@@ -12,12 +12,15 @@ std::string TMyMDIChild::StoredPicture(Picture& picture) const {
     if (!MemoryDC || ImageWidth <= 0 || ImageHeight <= 0) {
         return "There is no image to save.\nChoose Calculate to render one first.";
     }
-    picture.Indices = IndexImage(ImageWidth, ImageHeight);
-    const auto bytes = static_cast<LONG>(picture.Indices.Pixels.size());
-    // A rendering stopped by a key leaves pixels that hold no palette index.
-    if (GetBitmapBits(ImageBitmap, bytes, picture.Indices.Pixels.data()) != bytes) {
+    // A stopped rendering's provisional fills cover the client as a whole image would.
+    if (!ImageComplete) {
         return "The image is not complete: its rendering was stopped.\nChoose Calculate to "
                "render it whole first.";
+    }
+    picture.Indices = IndexImage(ImageWidth, ImageHeight);
+    const auto bytes = static_cast<LONG>(picture.Indices.Pixels.size());
+    if (GetBitmapBits(ImageBitmap, bytes, picture.Indices.Pixels.data()) != bytes) {
+        return "The image cannot be read back as palette colours.";
     }
     if (HasPalette()) {
         std::copy_n(PaletteBlock->palPalEntry, FractalPaletteSize, picture.Colors.begin());
@@ -60,6 +63,7 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
     }
 
     ImageBitmap = image;
+    ImageComplete = true;
     MemoryDC = CreateCompatibleDC(0);
     SelectObject(MemoryDC, ImageBitmap);
     if (HasPalette()) {

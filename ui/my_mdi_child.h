@@ -90,6 +90,9 @@ public:
     HBITMAP ImageBitmap = 0;
     int16_t ImageWidth = 0; // pixels
     int16_t ImageHeight = 0;
+    // The stored image is the whole of its view: set when a rendering ends unstopped or a
+    // picture is shown, cleared when the image is replaced.
+    bool ImageComplete = false;
     uint16_t CycleTimer = 0;
     // What the palette shows: the scheme last chosen and the cycling steps since (0..128).
     PaletteChoice ShownPalette = PaletteChoice::Start;

@@ -57,8 +57,15 @@ PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
     }
     try {
         PngContents png;
-        if (std::string why = ReadIndexedPng(data, size, png); !why.empty()) {
+        if (std::string why = ReadPng(data, size, png); !why.empty()) {
             return Failure(why);
+        }
+        // Another program's image is named as such before whatever else it lacks.
+        if (!HoldsViewSettings(png.Texts)) {
+            return Failure(NotAVortiluxPicture);
+        }
+        if (!png.Indexed) {
+            return Failure("it is not an indexed-colour PNG");
         }
         auto picture = std::make_unique<Picture>();
         if (std::string why = TakePixels(png, *picture); !why.empty()) {

@@ -81,6 +81,22 @@ TEST(PictureFile, IsAnIndexedPngOfTheColoursAsShown) {
     EXPECT_EQ(image.text("Left").toStdString(), "-0.7463000000000001");
 }
 
+// Text that is not ASCII goes into an iTXt chunk as UTF-8, and reads back as written, by our
+// reader and by another.
+TEST(PictureFile, ANonAsciiCommandReadsBackAsWritten) {
+    Picture written = SamplePicture();
+    written.Command = "vortilux-render --size 12x8 --left -0.7463 -o '\xC3\xA9t\xC3\xA9.png'";
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePicture(written, png));
+    const PictureReading reading = ReadPictureBytes(png.data(), png.size());
+    ASSERT_TRUE(reading.Read) << reading.Error;
+    EXPECT_EQ(reading.Read->Command, written.Command);
+    EXPECT_EQ(reading.Read->Software, "tests");
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png.data(), int(png.size()), "PNG"));
+    EXPECT_EQ(image.text("Command").toStdString(), written.Command);
+}
+
 TEST(PictureFile, RefusesEachKindOfBadFileSayingWhy) {
     for (const BadPictureFile& bad : BadPictureFiles()) {
         SCOPED_TRACE(bad.Name);
