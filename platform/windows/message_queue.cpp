@@ -1,5 +1,6 @@
 #include "platform/windows/message_queue.h"
 
+#include "platform/windows/accelerators.h"
 #include "platform/windows/client_area.h"
 #include "platform/windows/cursors.h"
 #include "platform/windows/frame_window.h"
@@ -139,7 +140,8 @@ protected:
                 HoldKey(receiver, key);
                 return true;
             }
-            return type == QEvent::KeyPress && IsMdiKey(key) && TranslateMdiKey(receiver, key);
+            return type == QEvent::KeyPress && ((IsMdiKey(key) && TranslateMdiKey(receiver, key)) ||
+                                                TranslateAppAccelerator(receiver, key));
         }
         if (type == QEvent::ShortcutOverride) {
             // Taking the override keeps menu shortcuts from firing on a held key.
