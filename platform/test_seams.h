@@ -39,6 +39,9 @@ void SetFileDialogHandler(FileDialogHandler handler);
 void SetBitmapFailure(bool fail);
 // Bitmaps above this many pixels are refused (0: no limit).
 void SetBitmapPixelLimit(std::size_t pixels);
+// A bitmap is refused when it and the live ones would hold more than this many pixels together,
+// as when memory runs out (0: no limit).
+void SetBitmapMemoryLimit(std::size_t pixels);
 // While set, LocalAlloc returns 0.
 void SetLocalAllocFailure(bool fail);
 // While set, SetTimer returns 0.

@@ -61,9 +61,6 @@ void TMyMDIChild::ShowKeptImage(HBITMAP image, const HistoryView& view) {
 }
 
 void TMyMDIChild::SetHistoryMenu() {
-    if (!ActiveChild) {
-        return;
-    }
     const HMENU menu = GetMenu(Parent->HWindow);
     EnableMenuItem(menu, CM_BACK, MF_BYCOMMAND | (History.CanStep(-1) ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(menu, CM_FORWARD, MF_BYCOMMAND | (History.CanStep(1) ? MF_ENABLED : MF_GRAYED));

@@ -135,10 +135,8 @@ void TMyMDIChild::WMMDIActivate(TMessage& msg) {
         const HMENU menu = GetMenu(Parent->HWindow);
         EnableMenuItem(menu, CM_BACK, MF_BYCOMMAND | MF_GRAYED);
         EnableMenuItem(menu, CM_FORWARD, MF_BYCOMMAND | MF_GRAYED);
-        ActiveChild = 0;
         return;
     }
-    ActiveChild = 1;
     SetHistoryMenu();
     SetAccuracyMenu();
     if (HasPalette()) {

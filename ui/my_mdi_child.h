@@ -103,8 +103,6 @@ public:
     TObjectRef<TStopDialog> StopDialog;
     // The views shown, with their images while memory allows; freed with the child.
     ViewHistory History;
-    // Set while this is the active MDI child, whose Back and Forward the frame's menu shows.
-    int16_t ActiveChild = 0;
 
 private:
     // The steps of Calculate, in its order.
@@ -129,7 +127,7 @@ private:
     void StepHistory(int step);
     void AdoptHistoryView(const HistoryView& view);
     void ShowKeptImage(HBITMAP image, const HistoryView& view);
-    // Back and Forward greyed in the frame's menu unless the active child can go there.
+    // Back and Forward in the frame's menu, greyed where this child, the active one, cannot go.
     void SetHistoryMenu();
 
     // Copies the block's entries into the palette object and realizes it on the window.
