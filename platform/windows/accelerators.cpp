@@ -83,10 +83,10 @@ bool TranslateAppAccelerator(QObject* receiver, const QKeyEvent* event) {
     TApplication* application = CurrentApplication();
     if (event->type() != QEvent::KeyPress || application == nullptr ||
         application->HAccTable == nullptr || application->MainWindow == nullptr ||
-        QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr) {
         return false;
     }
+    // A modal dialog's keys are its own: it is no window of the frame.
     const HWND frame = application->MainWindow->HWindow;
     if (frame == 0 || FrameOf(WindowOfWidget(KeyTarget(receiver))) != frame) {
         return false;

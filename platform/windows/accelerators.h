@@ -12,8 +12,8 @@ struct HACCEL__ {
     AcceleratorTableResource Table;
 };
 
-// A key press in one of the main window's windows that the application's table names: its
-// command is routed as the menu routes it, unless its menu item is greyed, and the press goes
-// no further. False for any other key, and while a modal dialog or an open menu holds the
-// keyboard, which take no accelerators.
+// A key press in one of the main window's windows (the frame, its MDI client and children)
+// that the application's table names: its command is routed as the menu routes it, unless its
+// menu item is greyed, and the press goes no further. False for any other key, for a key of
+// another window (a dialog, the help window) and while a menu is open.
 bool TranslateAppAccelerator(QObject* receiver, const QKeyEvent* event);

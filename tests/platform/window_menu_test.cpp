@@ -172,6 +172,20 @@ TEST_F(MenuTest, CheckMenuItemMovesTheMarkByCommandAndSaysWhatWasThere) {
     EXPECT_FALSE(menu->Items.at(CM_ACCURACY1).Action->isCheckable());
 }
 
+TEST_F(MenuTest, EnableMenuItemGreysByCommandAndSaysWhatWasThere) {
+    HMENU menu = GetMenu(Made->HWindow);
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_FALSE(TestSeams::IsMenuItemEnabled(menu, CM_CALCULATE));
+    EXPECT_FALSE(menu->Items.at(CM_CALCULATE).Action->isEnabled());
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_GRAYED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(menu, CM_BACK, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_BACK));
+    EXPECT_EQ(EnableMenuItem(menu, 4242, MF_BYCOMMAND | MF_ENABLED), -1);
+    EXPECT_EQ(EnableMenuItem(nullptr, CM_BACK, MF_BYCOMMAND | MF_ENABLED), -1);
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_CALCULATE));
+}
+
 TEST_F(MenuTest, ChoosingAnItemLeavesItsMarkToTheProgram) {
     HMENU menu = GetMenu(Made->HWindow);
     // Choosing a checked item, and an unchecked one, as the user does.
