@@ -2,8 +2,11 @@
 // routes it, with exactly its modifiers, never for a greyed item, and not while a modal dialog
 // or an open menu holds the keyboard.
 
+#include "platform/help/help_window.h"
 #include "tests/platform/window_test_support.h"
 
+#include <QTest>
+#include <QTextBrowser>
 #include <algorithm>
 
 namespace {
@@ -115,6 +118,26 @@ TEST_F(AcceleratorTest, AnOpenMenuTakesNoAccelerators) {
     ASSERT_EQ(TestSeams::OpenMenuPopup(Frame->HWindow), -1);
     Press(VK_LEFT, FALT);
     EXPECT_EQ(Commands(ChildCommand), 1);
+}
+
+// The help window is no window of the frame: its own Alt+Left and Alt+Right go back and forward
+// through its pages, not to the program.
+TEST_F(AcceleratorTest, TheHelpWindowKeepsItsOwnKeys) {
+    WinHelp(Frame->HWindow, "vorthelp.hlp", HELP_INDEX, 0);
+    Pump();
+    WinHelp(Frame->HWindow, "VortHelp", HELP_HELPONHELP, 0);
+    Pump();
+    auto* browser = qobject_cast<QTextBrowser*>(HelpWindowWidget());
+    ASSERT_NE(browser, nullptr);
+    browser->window()->activateWindow();
+    browser->setFocus();
+    Pump();
+    QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+    Pump();
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("/vorthelp.html"));
+    EXPECT_EQ(Commands(ChildCommand), 0);
+    WinHelp(Frame->HWindow, "vorthelp.hlp", HELP_QUIT, 0);
+    Pump();
 }
 
 } // namespace
