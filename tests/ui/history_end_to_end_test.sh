@@ -65,7 +65,7 @@ fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
 
 # The picture's child opens where a first child opens, near the frame's top-left corner: the
 # client area is where the picture's own corner is found there.
-cx= cy=
+cx='' cy=''
 for _ in $(seq $((patience * 2))); do
     import -window root -crop "$((fw < 560 ? fw : 560))x$((fh < 420 ? fh : 420))+${fx}+${fy}" \
         +repage "$work/region.png" 2>/dev/null
