@@ -1,5 +1,7 @@
 #include "ui/command_line.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* Usage =
