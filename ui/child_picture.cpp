@@ -6,7 +6,6 @@
 #include "ui/my_mdi_child.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::string TMyMDIChild::StoredPicture(Picture& picture) const {
     if (!MemoryDC || ImageWidth <= 0 || ImageHeight <= 0) {
@@ -35,7 +34,7 @@ std::string TMyMDIChild::StoredPicture(Picture& picture) const {
     return {};
 }
 
-void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
+void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image, const std::string& file) {
     const PictureSettings& s = picture.Settings;
     // A file that samples every point keeps no level: the child keeps the one it started with.
     const int16_t accuracy = s.View.CalcAllPoints ? Accuracy : s.View.Accuracy;
@@ -48,9 +47,9 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
     PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
     ImageView = ImageViewOf(s.View, PixelsPerUnit);
 
-    char title[40];
-    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
-    Title = title;
+    // Until the next Calculate the title says where the image came from.
+    const std::size_t slash = file.rfind('/');
+    Title = slash == std::string::npos ? file : file.substr(slash + 1);
 
     ShownPalette = s.Palette;
     PaletteRotation = static_cast<int16_t>(s.Rotate % FractalPaletteSize);
@@ -70,4 +69,6 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
         SelectPalette(MemoryDC, PaletteHandle, FALSE);
         RealizePalette(MemoryDC);
     }
+    // The history starts from the picture, with the settings the child holds now.
+    History.Record(ImageViewOf(*this, PixelsPerUnit), Title, ImageWidth, ImageHeight, 0);
 }

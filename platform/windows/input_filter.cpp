@@ -1,5 +1,6 @@
 #include "platform/windows/input_filter.h"
 
+#include "platform/windows/accelerators.h"
 #include "platform/windows/cursors.h"
 #include "platform/windows/mdi_keys.h"
 #include "platform/windows/message_dispatch.h"
@@ -69,8 +70,9 @@ protected:
                 HoldKey(receiver, key);
                 return true;
             }
-            return type == QEvent::KeyPress && IsMdiKey(key) &&
-                   TranslateMdiKey(WindowOfWidget(KeyTarget(receiver)), key);
+            return type == QEvent::KeyPress &&
+                   ((IsMdiKey(key) && TranslateMdiKey(WindowOfWidget(KeyTarget(receiver)), key)) ||
+                    TranslateAppAccelerator(receiver, key));
         }
         if (type == QEvent::ShortcutOverride) {
             // Taking the override keeps menu shortcuts from firing on a held key.
