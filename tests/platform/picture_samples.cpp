@@ -132,7 +132,7 @@ std::vector<BadPictureFile> DamagedFiles() {
     files.push_back({"CutAfterTheImageData", cut, "the file ends early"});
 
     std::vector<uint8_t> left = EncodedSample();
-    const std::size_t at = ChunkAt(left, "tEXt", std::string("Left", 5));
+    const std::size_t at = ChunkAt(left, "tEXt", std::string("Left") + '\0');
     left[at + 8 + BigEndian(&left[at])] ^= 0x20;
     files.push_back({"TextChecksumWrong", left,
                      "it is damaged (a chunk's checksum is wrong): its tEXt chunk \"Left\" at "
