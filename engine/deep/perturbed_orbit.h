@@ -1,0 +1,165 @@
+#pragma once
+
+// A pixel's orbit by perturbation: its difference from the reference, stepped exactly or skipped
+// along the approximation tables, rebased when the pixel's z comes nearer the reference's start
+// than to the reference's z, and counted as Iterate counts.
+//
+// One loop serves both number types. In doubles it runs to the end; with numbers of their own
+// exponent (views whose differences lie below doubles' range) it hands over to doubles once the
+// difference has grown into their range, and doubles hand back when a rebase makes it tiny again.
+
+#include "bla_table.h"
+#include "float_exp.h"
+#include "perturbation_step.h"
+#include "reference_orbit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+// Where a pixel's orbit stands.
+template <class T> struct PixelState {
+    int64_t M = 0; // reference index
+    int64_t N = 0; // updates done: the count so far
+    PixelDelta<T> Delta;
+};
+
+enum class RunEnd { Counted, SwitchType, Stopped };
+
+// What the loop reads besides the pixel's own state; one per rendering, shared by every thread.
+struct PerturbationInputs {
+    const ReferenceOrbit* Orbit = nullptr;
+    const BlaTable* Table = nullptr;
+    int64_t CountMax = 1;    // the largest count: the limit + 1
+    bool TypeSwitch = false; // the view needs ExpComplex: doubles hand back tiny differences
+    const std::function<bool()>* Stop = nullptr;
+    std::atomic<bool>* StopSeen = nullptr;
+};
+
+// Differences from 2^-801 on are in doubles' range with a wide margin; doubles hand back below
+// 2^-850 (the two thresholds apart, so that no pixel goes back and forth at every step).
+inline constexpr int64_t ExpToDoubleExponent = -800;
+inline constexpr double DoubleToExpPart = 0x1p-850;
+
+namespace perturbed_detail {
+
+inline const std::vector<OrbitPoint<DoubleComplex>>& PointsOf(const ReferenceOrbit& o,
+                                                              DoubleComplex) {
+    return o.Points;
+}
+inline const std::vector<OrbitPoint<ExpComplex>>& PointsOf(const ReferenceOrbit& o, ExpComplex) {
+    return o.ExpPoints;
+}
+inline const auto& LevelsOf(const BlaTable& t, DoubleComplex) {
+    return t.Levels;
+}
+inline const auto& LevelsOf(const BlaTable& t, ExpComplex) {
+    return t.ExpLevels;
+}
+inline DoubleComplex ToDoubles(DoubleComplex z) {
+    return z;
+}
+inline DoubleComplex ToDoubles(const ExpComplex& z) {
+    return z.ToDouble();
+}
+inline const DoubleComplex& ReferenceC(const ReferenceOrbit& o, DoubleComplex) {
+    return o.C;
+}
+inline const ExpComplex& ReferenceC(const ReferenceOrbit& o, ExpComplex) {
+    return o.CExp;
+}
+
+// The longest run of two or more steps that the tables allow at the pixel's index, applied;
+// returns its length, or 0 when the pixel must take a single exact step.
+template <class T>
+int64_t Skip(const BlaTable& table, PixelState<T>& s, const T& dc, int64_t countMax) {
+    const auto& levels = LevelsOf(table, T{});
+    const int64_t k = s.M - table.Start;
+    if (levels.size() < 2 || k < 0 || k >= static_cast<int64_t>(levels[0].size())) {
+        return 0;
+    }
+    const auto norm = Norm(s.Delta.Z);
+    if (!(norm < levels[0][static_cast<size_t>(k)].Radius2)) {
+        return 0; // every longer run at this index has a radius at most this one's
+    }
+    size_t j = 0;
+    while (j + 1 < levels.size()) {
+        const int64_t step = int64_t{1} << (j + 1);
+        const int64_t i = k >> (j + 1);
+        if ((k & (step - 1)) != 0 || i >= static_cast<int64_t>(levels[j + 1].size()) ||
+            s.N + step > countMax || !(norm < levels[j + 1][static_cast<size_t>(i)].Radius2)) {
+            break;
+        }
+        ++j;
+    }
+    if (j == 0) {
+        return 0;
+    }
+    const auto& run = levels[j][static_cast<size_t>(k >> j)];
+    s.Delta.Z = run.A * s.Delta.Z + run.B * dc;
+    return int64_t{1} << j;
+}
+
+template <int Type> inline bool Escaped(DoubleComplex z) {
+    const double norm = Norm(z);
+    return Type == 3 ? norm >= 4.0 : norm > 4.0;
+}
+
+} // namespace perturbed_detail
+
+// Runs the pixel until its count is known (Counted, s.N is the count), its difference must
+// change number type (SwitchType), or a stop was seen (Stopped).
+template <int Type, class T>
+RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc) {
+    using namespace perturbed_detail;
+    constexpr bool InExp = std::is_same_v<T, ExpComplex>;
+    constexpr int64_t PollEvery = int64_t{1} << 20;
+    const ReferenceOrbit& orbit = *in.Orbit;
+    const auto& points = PointsOf(orbit, T{});
+    const T& c = ReferenceC(orbit, T{});
+    const int64_t last = orbit.Last();
+    int64_t nextPoll = s.N + PollEvery;
+    for (;;) {
+        const int64_t skipped = Skip(*in.Table, s, dc, in.CountMax);
+        if (skipped == 0) {
+            PerturbationStep<Type>(points[static_cast<size_t>(s.M)], c, dc, s.Delta);
+            ++s.M;
+            ++s.N;
+        } else {
+            s.M += skipped;
+            s.N += skipped;
+        }
+        const auto m = static_cast<size_t>(s.M);
+        if (Escaped<Type>(orbit.Points[m].Z + ToDoubles(s.Delta.Z)) || s.N >= in.CountMax) {
+            return RunEnd::Counted;
+        }
+        const T toStart = points[m].D + s.Delta.Z;
+        if (s.M == last || Norm(toStart) < Norm(s.Delta.Z)) {
+            if constexpr (Type == 6) {
+                s.Delta.P = points[m - 1].D + s.Delta.P;
+            }
+            s.Delta.Z = toStart;
+            s.M = 0;
+            if constexpr (!InExp) {
+                if (in.TypeSwitch &&
+                    std::max(std::abs(s.Delta.Z.Re), std::abs(s.Delta.Z.Im)) < DoubleToExpPart) {
+                    return RunEnd::SwitchType;
+                }
+            }
+        }
+        if constexpr (InExp) {
+            if (s.Delta.Z.E > ExpToDoubleExponent) {
+                return RunEnd::SwitchType;
+            }
+        }
+        if (s.N >= nextPoll) {
+            nextPoll = s.N + PollEvery;
+            if (in.StopSeen->load(std::memory_order_relaxed) || (*in.Stop && (*in.Stop)())) {
+                in.StopSeen->store(true, std::memory_order_relaxed);
+                return RunEnd::Stopped;
+            }
+        }
+    }
+}
