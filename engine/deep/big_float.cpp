@@ -97,9 +97,9 @@ bool ReadsBack(mpfr_srcptr v, const std::string& text) {
 
 // "-0.00123", "12.5" or "1.5e-1000", from MPFR's digits (sign first, no point).
 std::string Format(std::string digits, mpfr_exp_t exp10) {
-    std::string sign;
+    std::string out;
     if (!digits.empty() && digits[0] == '-') {
-        sign = "-";
+        out.push_back('-');
         digits.erase(0, 1);
     }
     while (digits.size() > 1 && digits.back() == '0') {
@@ -109,19 +109,22 @@ std::string Format(std::string digits, mpfr_exp_t exp10) {
     const long point = static_cast<long>(exp10); // digits before the decimal point
     if (point > -6 && point <= 21) {
         if (point <= 0) {
-            return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+            out.append("0.").append(static_cast<size_t>(-point), '0').append(digits);
+        } else if (point >= n) {
+            out.append(digits).append(static_cast<size_t>(point - n), '0');
+        } else {
+            out.append(digits, 0, static_cast<size_t>(point))
+                .append(".")
+                .append(digits, static_cast<size_t>(point));
         }
-        if (point >= n) {
-            return sign + digits + std::string(static_cast<size_t>(point - n), '0');
-        }
-        return sign + digits.substr(0, static_cast<size_t>(point)) + "." +
-               digits.substr(static_cast<size_t>(point));
+        return out;
     }
-    std::string mantissa = digits.substr(0, 1);
+    out.append(digits, 0, 1);
     if (n > 1) {
-        mantissa += "." + digits.substr(1);
+        out.append(".").append(digits, 1);
     }
-    return sign + mantissa + "e" + std::to_string(point - 1);
+    out.append("e").append(std::to_string(point - 1));
+    return out;
 }
 
 } // namespace
@@ -202,13 +205,15 @@ std::string BigFloat::ToText() const {
     const size_t most = mpfr_get_str_ndigits(10, mpfr_get_prec(Value));
     for (size_t count = 1; count < most; ++count) {
         mpfr_exp_t exp10 = 0;
-        std::string text = Format(Digits(Value, count, exp10), exp10);
+        std::string digits = Digits(Value, count, exp10);
+        std::string text = Format(std::move(digits), exp10);
         if (ReadsBack(Value, text)) {
             return text;
         }
     }
     mpfr_exp_t exp10 = 0;
-    return Format(Digits(Value, most, exp10), exp10);
+    std::string digits = Digits(Value, most, exp10);
+    return Format(std::move(digits), exp10);
 }
 
 BigFloat BigFloat::WithPrecision(int precisionBits) const {

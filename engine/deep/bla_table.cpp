@@ -4,7 +4,7 @@
 #include <cmath>
 
 // One step at reference index m is dz' = A dz + B dc + (terms of second order in dz), and the
-// radius bounds |dz| so that those terms stay below BlaTolerance times |A dz|:
+// radius bounds |dz| so that those terms stay below eps = BlaStepTolerance times |A dz|:
 //
 //   "mandel"        A = 2Z,          B = 1, dropped dz^2:               |dz| < eps |Z|
 //   "mandel4"       A = 4Z^3,        B = 1, dropped 6Z^2 dz^2 + ...:    |dz| < eps |Z| / 2
@@ -16,11 +16,21 @@
 //
 // Two runs x then y merge into A = Ay Ax, B = Ay Bx + By, with the radius of x and the radius
 // of y brought back through x: min(Rx, (Ry - |Bx| dcMax) / |Ax|), since the difference entering
-// y is at most |Ax| |dz| + |Bx| |dc|.
+// y is at most |Ax| |dz| + |Bx| |dc|. The tolerance grows with the run: a run of n updates may
+// err by n eps, as n exact updates in doubles round n times, so each merge doubles the radii
+// that come from the tolerance (not those that keep z from escaping).
 
 namespace {
 
 using ExpRun = BlaRun<ExpComplex, ExpReal>;
+
+// A run while the tables are built: its two radii apart, the tolerance's and the escape's.
+struct BuildRun {
+    ExpComplex A;
+    ExpComplex B;
+    ExpReal Tolerance;
+    ExpReal Unescaped;
+};
 
 ExpComplex OrbitValue(const ReferenceOrbit& orbit, int64_t m, ExpComplex OrbitPoint<ExpComplex>::*f,
                       DoubleComplex OrbitPoint<DoubleComplex>::*g) {
@@ -28,54 +38,57 @@ ExpComplex OrbitValue(const ReferenceOrbit& orbit, int64_t m, ExpComplex OrbitPo
     return orbit.ExpPoints.empty() ? ExpComplex::Of(orbit.Points[i].*g) : orbit.ExpPoints[i].*f;
 }
 
-ExpRun SingleStep(const ReferenceOrbit& orbit, int64_t m) {
+BuildRun SingleStep(const ReferenceOrbit& orbit, int64_t m) {
     using P = OrbitPoint<ExpComplex>;
     using Q = OrbitPoint<DoubleComplex>;
     const ExpComplex z = OrbitValue(orbit, m, &P::Z, &Q::Z);
-    const ExpReal eps = ExpReal::Of(BlaTolerance, 0);
+    const ExpReal eps = ExpReal::Of(BlaStepTolerance, 0);
     const double zd = std::sqrt(Norm(orbit.Points[static_cast<size_t>(m)].Z));
-    const ExpReal unescaped = ExpReal::Of(std::max(0.0, (2.0 - zd) / 2.0), 0);
     const ExpComplex one = ExpComplex::Of(1, 0, 0);
-    ExpRun run;
-    ExpReal radius;
+    BuildRun run;
+    run.Unescaped = ExpReal::Of(std::max(0.0, (2.0 - zd) / 2.0), 0);
     if (orbit.FractalType == 0) {
         run.A = Twice(z);
         run.B = one;
-        radius = eps * Modulus(z);
+        run.Tolerance = eps * Modulus(z);
     } else if (orbit.FractalType == 1) {
         const ExpComplex w = OrbitValue(orbit, m, &P::A1, &Q::A1);
         run.A = Twice(Twice(z * w));
         run.B = one;
-        radius = eps * Modulus(z) * ExpReal::Of(0.5, 0);
+        run.Tolerance = eps * Modulus(z) * ExpReal::Of(0.5, 0);
     } else {
         const ExpComplex v = OrbitValue(orbit, m, &P::A1, &Q::A1);
         run.A = orbit.CExp * v;
         run.B = OrbitValue(orbit, m, &P::A2, &Q::A2);
         const ExpReal mv = Modulus(v);
-        radius = eps * mv / (ExpReal::Of(3, 0) * Modulus(z) + ExpReal::Of(1, 0));
+        run.Tolerance = eps * mv / (ExpReal::Of(3, 0) * Modulus(z) + ExpReal::Of(1, 0));
         if (mv.M != 0) {
-            radius = Min(radius, eps * Modulus(run.B) / mv);
+            run.Tolerance = Min(run.Tolerance, eps * Modulus(run.B) / mv);
         }
     }
-    radius = Min(radius, unescaped);
-    run.Radius2 = radius * radius;
     return run;
 }
 
-ExpRun Merge(const ExpRun& x, const ExpRun& y, ExpReal dcMax) {
-    ExpRun run;
+// (ry - |Bx| dcMax) / |Ax|, or 0 when nothing is left of ry.
+ExpReal Through(const BuildRun& x, ExpReal ry, ExpReal dcMax) {
+    const ExpReal left = ry - Modulus(x.B) * dcMax;
+    const ExpReal ax = Modulus(x.A);
+    return left.M <= 0 || ax.M == 0 ? ExpReal{} : left / ax;
+}
+
+BuildRun Merge(const BuildRun& x, const BuildRun& y, ExpReal dcMax) {
+    const ExpReal two = ExpReal::Of(2, 0);
+    BuildRun run;
     run.A = y.A * x.A;
     run.B = y.A * x.B + y.B;
-    const ExpReal rx = SquareRoot(x.Radius2);
-    const ExpReal ax = Modulus(x.A);
-    ExpReal ry = SquareRoot(y.Radius2) - Modulus(x.B) * dcMax;
-    if (ry.M <= 0 || ax.M == 0) {
-        run.Radius2 = {};
-        return run;
-    }
-    const ExpReal r = Min(rx, ry / ax);
-    run.Radius2 = r * r;
+    run.Tolerance = Min(x.Tolerance * two, Through(x, y.Tolerance * two, dcMax));
+    run.Unescaped = Min(x.Unescaped, Through(x, y.Unescaped, dcMax));
     return run;
+}
+
+ExpRun Finished(const BuildRun& b) {
+    const ExpReal r = Min(b.Tolerance, b.Unescaped);
+    return {b.A, b.B, r * r};
 }
 
 BlaRun<DoubleComplex, double> ToDoubles(const ExpRun& run) {
@@ -89,6 +102,36 @@ BlaRun<DoubleComplex, double> ToDoubles(const ExpRun& run) {
 
 } // namespace
 
+namespace {
+
+// The runs of every level, each level half as long as the one below.
+std::vector<std::vector<BuildRun>> Levels(const ReferenceOrbit& orbit, ExpReal dcMax,
+                                          const std::function<bool()>& stop) {
+    constexpr int PollEvery = 1 << 12;
+    std::vector<std::vector<BuildRun>> levels(1);
+    for (int64_t m = orbit.Start; m < orbit.Last(); ++m) {
+        levels[0].push_back(SingleStep(orbit, m));
+        if ((m & (PollEvery - 1)) == 0 && stop && stop()) {
+            return {};
+        }
+    }
+    while (levels.back().size() >= 2) {
+        const std::vector<BuildRun>& below = levels.back();
+        std::vector<BuildRun> next;
+        next.reserve(below.size() / 2);
+        for (size_t k = 0; k + 1 < below.size(); k += 2) {
+            next.push_back(Merge(below[k], below[k + 1], dcMax));
+            if ((k & (PollEvery - 1)) == 0 && stop && stop()) {
+                return {};
+            }
+        }
+        levels.push_back(std::move(next));
+    }
+    return levels;
+}
+
+} // namespace
+
 BlaTable BuildBlaTable(const ReferenceOrbit& orbit, ExpReal dcMax, bool keepExp,
                        const std::function<bool()>& stop) {
     BlaTable table;
@@ -97,39 +140,26 @@ BlaTable BuildBlaTable(const ReferenceOrbit& orbit, ExpReal dcMax, bool keepExp,
         table.Complete = true;
         return table;
     }
-    constexpr int PollEvery = 1 << 12;
-    std::vector<ExpRun> level;
-    for (int64_t m = orbit.Start; m < orbit.Last(); ++m) {
-        level.push_back(SingleStep(orbit, m));
-        if ((m & (PollEvery - 1)) == 0 && stop && stop()) {
-            return table;
-        }
+    const std::vector<std::vector<BuildRun>> levels = Levels(orbit, dcMax, stop);
+    if (levels.empty()) {
+        return table;
     }
-    for (;;) {
-        std::vector<BlaRun<DoubleComplex, double>>& doubles = table.Levels.emplace_back();
-        doubles.reserve(level.size());
-        for (const ExpRun& run : level) {
-            doubles.push_back(ToDoubles(run));
-        }
-        if (level.size() < 2) {
+    const size_t indices = levels[0].size();
+    table.First.reserve(indices + 1);
+    table.Runs.reserve(2 * indices);
+    for (size_t k = 0; k < indices; ++k) {
+        table.First.push_back(static_cast<uint32_t>(table.Runs.size()));
+        for (size_t j = 0;
+             j < levels.size() && (k & ((size_t{1} << j) - 1)) == 0 && (k >> j) < levels[j].size();
+             ++j) {
+            const ExpRun run = Finished(levels[j][k >> j]);
+            table.Runs.push_back(ToDoubles(run));
             if (keepExp) {
-                table.ExpLevels.push_back(std::move(level));
-            }
-            break;
-        }
-        std::vector<ExpRun> next;
-        next.reserve(level.size() / 2);
-        for (size_t k = 0; k + 1 < level.size(); k += 2) {
-            next.push_back(Merge(level[k], level[k + 1], dcMax));
-            if ((k & (PollEvery - 1)) == 0 && stop && stop()) {
-                return table;
+                table.ExpRuns.push_back(run);
             }
         }
-        if (keepExp) {
-            table.ExpLevels.push_back(std::move(level));
-        }
-        level = std::move(next);
     }
+    table.First.push_back(static_cast<uint32_t>(table.Runs.size()));
     table.Complete = true;
     return table;
 }

@@ -52,11 +52,11 @@ inline const std::vector<OrbitPoint<DoubleComplex>>& PointsOf(const ReferenceOrb
 inline const std::vector<OrbitPoint<ExpComplex>>& PointsOf(const ReferenceOrbit& o, ExpComplex) {
     return o.ExpPoints;
 }
-inline const auto& LevelsOf(const BlaTable& t, DoubleComplex) {
-    return t.Levels;
+inline const auto& RunsOf(const BlaTable& t, DoubleComplex) {
+    return t.Runs;
 }
-inline const auto& LevelsOf(const BlaTable& t, ExpComplex) {
-    return t.ExpLevels;
+inline const auto& RunsOf(const BlaTable& t, ExpComplex) {
+    return t.ExpRuns;
 }
 inline DoubleComplex ToDoubles(DoubleComplex z) {
     return z;
@@ -75,31 +75,29 @@ inline const ExpComplex& ReferenceC(const ReferenceOrbit& o, ExpComplex) {
 // returns its length, or 0 when the pixel must take a single exact step.
 template <class T>
 int64_t Skip(const BlaTable& table, PixelState<T>& s, const T& dc, int64_t countMax) {
-    const auto& levels = LevelsOf(table, T{});
     const int64_t k = s.M - table.Start;
-    if (levels.size() < 2 || k < 0 || k >= static_cast<int64_t>(levels[0].size())) {
+    if (k < 0 || k >= table.Indices()) {
         return 0;
     }
+    const auto& runs = RunsOf(table, T{});
+    const uint32_t first = table.First[static_cast<size_t>(k)];
+    const uint32_t end = table.First[static_cast<size_t>(k) + 1];
     const auto norm = Norm(s.Delta.Z);
-    if (!(norm < levels[0][static_cast<size_t>(k)].Radius2)) {
-        return 0; // every longer run at this index has a radius at most this one's
+    // Longer runs have radii at most the shorter ones': the first that fails ends the search.
+    if (end - first < 2 || !(norm < runs[first].Radius2)) {
+        return 0;
     }
-    size_t j = 0;
-    while (j + 1 < levels.size()) {
-        const int64_t step = int64_t{1} << (j + 1);
-        const int64_t i = k >> (j + 1);
-        if ((k & (step - 1)) != 0 || i >= static_cast<int64_t>(levels[j + 1].size()) ||
-            s.N + step > countMax || !(norm < levels[j + 1][static_cast<size_t>(i)].Radius2)) {
-            break;
-        }
+    uint32_t j = first;
+    while (j + 1 < end && s.N + (int64_t{2} << (j - first)) <= countMax &&
+           norm < runs[j + 1].Radius2) {
         ++j;
     }
-    if (j == 0) {
+    if (j == first) {
         return 0;
     }
-    const auto& run = levels[j][static_cast<size_t>(k >> j)];
+    const auto& run = runs[j];
     s.Delta.Z = run.A * s.Delta.Z + run.B * dc;
-    return int64_t{1} << j;
+    return int64_t{1} << (j - first);
 }
 
 template <int Type> inline bool Escaped(DoubleComplex z) {
@@ -132,10 +130,16 @@ RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc)
             s.N += skipped;
         }
         const auto m = static_cast<size_t>(s.M);
-        if (Escaped<Type>(orbit.Points[m].Z + ToDoubles(s.Delta.Z)) || s.N >= in.CountMax) {
+        const DoubleComplex z = orbit.Points[m].Z + ToDoubles(s.Delta.Z);
+        if (Escaped<Type>(z) || s.N >= in.CountMax) {
             return RunEnd::Counted;
         }
-        const T toStart = points[m].D + s.Delta.Z;
+        T toStart;
+        if constexpr ((Type == 0 || Type == 1) && !InExp) {
+            toStart = z; // Z_0 = 0: the step back to the start is z itself
+        } else {
+            toStart = points[m].D + s.Delta.Z;
+        }
         if (s.M == last || Norm(toStart) < Norm(s.Delta.Z)) {
             if constexpr (Type == 6) {
                 s.Delta.P = points[m - 1].D + s.Delta.P;

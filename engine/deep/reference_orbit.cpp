@@ -7,73 +7,95 @@
 namespace {
 
 // One state of the reference with the precision's temporaries, so that an update allocates
-// nothing.
+// nothing. Re2 and Im2 are the squares of z's parts, shared by the escape test and the next
+// update as Iterate shares them.
 struct OrbitState {
     explicit OrbitState(int bits)
-        : Z(bits), P(bits), C(bits), Z0(bits), Q(bits), T(bits), W(bits), Norm(bits) {}
+        : Z(bits), P(bits), C(bits), Z0(bits), Q(bits), T(bits), W(bits), Re2(bits), Im2(bits),
+          Norm(bits) {}
     MpComplex Z, P, C, Z0; // z, the z before (manowar), c, the start
     MpComplex Q, T, W;     // temporaries
-    BigFloat Norm;
+    BigFloat Re2, Im2, Norm;
+
+    void Squares() {
+        mpfr_sqr(Re2.Get(), Z.Re.Get(), MPFR_RNDN);
+        mpfr_sqr(Im2.Get(), Z.Im.Get(), MPFR_RNDN);
+    }
+    // out = z^2 from the squares: (re^2 - im^2) + 2 re im i.
+    void SquareOfZ(MpComplex& out) {
+        mpfr_sub(out.Re.Get(), Re2.Get(), Im2.Get(), MPFR_RNDN);
+        mpfr_mul(out.Im.Get(), Z.Re.Get(), Z.Im.Get(), MPFR_RNDN);
+        mpfr_mul_2ui(out.Im.Get(), out.Im.Get(), 1, MPFR_RNDN);
+    }
 };
 
-// z <- the update of the type (p is manowar's z before).
+// z <- the update of the type (p is manowar's z before); the squares are z's on entry and on
+// return.
 void Update(int type, OrbitState& s) {
     switch (type) {
     case 1:
-        Square(s.Q, s.Z);
+        s.SquareOfZ(s.Q);
         Square(s.T, s.Q);
         Add(s.Z, s.T, s.C);
         break;
     case 3:
         // q = z z; w = 1 - q; t = c z; z = t w
-        Square(s.Q, s.Z);
+        s.SquareOfZ(s.Q);
         OneMinus(s.W, s.Q);
         Multiply(s.T, s.C, s.Z);
         Multiply(s.Z, s.T, s.W);
         break;
     case 6:
-        Square(s.Q, s.Z);
+        s.SquareOfZ(s.Q);
         Add(s.T, s.Q, s.P);
         Copy(s.P, s.Z);
         Add(s.Z, s.T, s.C);
         break;
     default:
-        Square(s.Q, s.Z);
+        s.SquareOfZ(s.Q);
         Add(s.Z, s.Q, s.C);
         break;
     }
+    s.Squares();
 }
 
 bool Escaped(int type, OrbitState& s) {
-    NormSquared(s.Norm, s.Z);
+    mpfr_add(s.Norm.Get(), s.Re2.Get(), s.Im2.Get(), MPFR_RNDN);
     const int c = mpfr_cmp_ui(s.Norm.Get(), 4);
     return type == 3 ? c >= 0 : c > 0;
 }
 
-// The point of the orbit at the state's z, with the extras the type's steps read.
-template <class T, class Convert> OrbitPoint<T> PointOf(int type, OrbitState& s, Convert convert) {
+// The extras of the point at the state's z that the type's steps read, into Q (A1), T (A2) and
+// W (D): Z^2; or 1 - 3 Z^2 and Z - Z^3 = Z (1 - Z^2); and Z - Z_0, which is Z itself where
+// Z_0 = 0.
+void Extras(int type, OrbitState& s) {
+    if (type == 1) {
+        s.SquareOfZ(s.Q);
+    } else if (type == 3) {
+        s.SquareOfZ(s.W);
+        mpfr_mul_ui(s.T.Re.Get(), s.W.Re.Get(), 3, MPFR_RNDN);
+        mpfr_mul_ui(s.T.Im.Get(), s.W.Im.Get(), 3, MPFR_RNDN);
+        OneMinus(s.Q, s.T);
+        OneMinus(s.W, s.W);
+        Multiply(s.T, s.Z, s.W);
+    }
+    if (type == 3 || type == 6) {
+        Subtract(s.W, s.Z, s.Z0);
+    }
+}
+
+template <class T, class Convert>
+OrbitPoint<T> PointOf(int type, const OrbitState& s, Convert convert) {
     OrbitPoint<T> point;
     point.Z = convert(s.Z);
-    if (type == 1) {
-        Square(s.Q, s.Z);
-        point.A1 = convert(s.Q);
-    } else if (type == 3) {
-        // 1 - 3 Z^2 and Z - Z^3 = Z (1 - Z^2)
-        Square(s.Q, s.Z);
-        mpfr_mul_ui(s.T.Re.Get(), s.Q.Re.Get(), 3, MPFR_RNDN);
-        mpfr_mul_ui(s.T.Im.Get(), s.Q.Im.Get(), 3, MPFR_RNDN);
-        OneMinus(s.W, s.T);
-        point.A1 = convert(s.W);
-        OneMinus(s.W, s.Q);
-        Multiply(s.T, s.Z, s.W);
-        point.A2 = convert(s.T);
-    }
-    Subtract(s.W, s.Z, s.Z0);
-    point.D = convert(s.W);
+    point.A1 = type == 1 || type == 3 ? convert(s.Q) : T{};
+    point.A2 = type == 3 ? convert(s.T) : T{};
+    point.D = type == 3 || type == 6 ? convert(s.W) : point.Z;
     return point;
 }
 
 void Keep(ReferenceOrbit& orbit, int type, OrbitState& s, bool keepExp) {
+    Extras(type, s);
     orbit.Points.push_back(PointOf<DoubleComplex>(type, s, ToDoubleComplex));
     if (keepExp) {
         orbit.ExpPoints.push_back(PointOf<ExpComplex>(type, s, ToExpComplex));
@@ -109,6 +131,7 @@ ReferenceOrbit ComputeReferenceOrbit(int fractalType, const BigFloat& cre, const
     } else {
         Copy(s.Z0, s.Z);
     }
+    s.Squares();
     Keep(orbit, fractalType, s, keepExp);
     const int64_t updates = static_cast<int64_t>(std::max(limit, 0)) + 1;
     orbit.Points.reserve(static_cast<size_t>(std::min<int64_t>(updates, 1 << 20)) + 2);
