@@ -32,18 +32,20 @@ struct BuildRun {
     ExpReal Unescaped;
 };
 
-ExpComplex OrbitValue(const ReferenceOrbit& orbit, int64_t m, ExpComplex OrbitPoint<ExpComplex>::*f,
-                      DoubleComplex OrbitPoint<DoubleComplex>::*g) {
+ExpComplex OrbitValue(const ReferenceOrbit& orbit, int64_t m,
+                      std::vector<ExpComplex> OrbitArrays<ExpComplex>::*f,
+                      std::vector<DoubleComplex> OrbitArrays<DoubleComplex>::*g) {
     const auto i = static_cast<size_t>(m);
-    return orbit.ExpPoints.empty() ? ExpComplex::Of(orbit.Points[i].*g) : orbit.ExpPoints[i].*f;
+    return orbit.ExpPoints.Z.empty() ? ExpComplex::Of((orbit.Points.*g)[i])
+                                     : (orbit.ExpPoints.*f)[i];
 }
 
 BuildRun SingleStep(const ReferenceOrbit& orbit, int64_t m) {
-    using P = OrbitPoint<ExpComplex>;
-    using Q = OrbitPoint<DoubleComplex>;
+    using P = OrbitArrays<ExpComplex>;
+    using Q = OrbitArrays<DoubleComplex>;
     const ExpComplex z = OrbitValue(orbit, m, &P::Z, &Q::Z);
     const ExpReal eps = ExpReal::Of(BlaStepTolerance, 0);
-    const double zd = std::sqrt(Norm(orbit.Points[static_cast<size_t>(m)].Z));
+    const double zd = std::sqrt(Norm(orbit.Points.Z[static_cast<size_t>(m)]));
     const ExpComplex one = ExpComplex::Of(1, 0, 0);
     BuildRun run;
     run.Unescaped = ExpReal::Of(std::max(0.0, (2.0 - zd) / 2.0), 0);
@@ -149,6 +151,7 @@ BlaTable BuildBlaTable(const ReferenceOrbit& orbit, ExpReal dcMax, bool keepExp,
     table.Runs.reserve(2 * indices);
     for (size_t k = 0; k < indices; ++k) {
         table.First.push_back(static_cast<uint32_t>(table.Runs.size()));
+        table.FirstRadius2.push_back(ToDoubles(Finished(levels[0][k])).Radius2);
         for (size_t j = 0;
              j < levels.size() && (k & ((size_t{1} << j) - 1)) == 0 && (k >> j) < levels[j].size();
              ++j) {

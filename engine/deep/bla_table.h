@@ -23,6 +23,9 @@ struct BlaTable {
     int64_t Start = 0; // the orbit's Start: runs start at Start + k, k >= 0
     // The runs starting at Start + k are First[k] to First[k + 1] - 1, of 1, 2, 4, ... steps.
     std::vector<uint32_t> First;
+    // Runs[First[k]].Radius2 on its own, read at every update: no longer run is valid where
+    // this one is not.
+    std::vector<double> FirstRadius2;
     std::vector<BlaRun<DoubleComplex, double>> Runs;
     std::vector<BlaRun<ExpComplex, ExpReal>> ExpRuns; // the same, for views below doubles
     bool Complete = false;

@@ -27,19 +27,21 @@ inline ExpComplex Triple(ExpComplex a) {
     return ExpComplex::Of(3 * a.Re, 3 * a.Im, a.E);
 }
 
+// One update at reference index m.
 template <int Type, class T>
-inline void PerturbationStep(const OrbitPoint<T>& ref, const T& c, const T& dc, PixelDelta<T>& d) {
+inline void PerturbationStep(const OrbitArrays<T>& ref, size_t m, const T& c, const T& dc,
+                             PixelDelta<T>& d) {
     static_assert(Type == 0 || Type == 1 || Type == 3 || Type == 6);
     if constexpr (Type == 0) {
-        d.Z = (Twice(ref.Z) + d.Z) * d.Z + dc;
+        d.Z = (Twice(ref.Z[m]) + d.Z) * d.Z + dc;
     } else if constexpr (Type == 1) {
-        const T dw = (Twice(ref.Z) + d.Z) * d.Z;
-        d.Z = (Twice(ref.A1) + dw) * dw + dc;
+        const T dw = (Twice(ref.Z[m]) + d.Z) * d.Z;
+        d.Z = (Twice(ref.A1[m]) + dw) * dw + dc;
     } else if constexpr (Type == 3) {
-        const T du = d.Z * (ref.A1 - (Triple(ref.Z) + d.Z) * d.Z);
-        d.Z = c * du + dc * (ref.A2 + du);
+        const T du = d.Z * (ref.A1[m] - (Triple(ref.Z[m]) + d.Z) * d.Z);
+        d.Z = c * du + dc * (ref.A2[m] + du);
     } else {
-        const T z = (Twice(ref.Z) + d.Z) * d.Z + d.P + dc;
+        const T z = (Twice(ref.Z[m]) + d.Z) * d.Z + d.P + dc;
         d.P = d.Z;
         d.Z = z;
     }

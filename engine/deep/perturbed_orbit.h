@@ -45,11 +45,10 @@ inline constexpr double DoubleToExpPart = 0x1p-850;
 
 namespace perturbed_detail {
 
-inline const std::vector<OrbitPoint<DoubleComplex>>& PointsOf(const ReferenceOrbit& o,
-                                                              DoubleComplex) {
+inline const OrbitArrays<DoubleComplex>& PointsOf(const ReferenceOrbit& o, DoubleComplex) {
     return o.Points;
 }
-inline const std::vector<OrbitPoint<ExpComplex>>& PointsOf(const ReferenceOrbit& o, ExpComplex) {
+inline const OrbitArrays<ExpComplex>& PointsOf(const ReferenceOrbit& o, ExpComplex) {
     return o.ExpPoints;
 }
 inline const auto& RunsOf(const BlaTable& t, DoubleComplex) {
@@ -80,10 +79,15 @@ int64_t Skip(const BlaTable& table, PixelState<T>& s, const T& dc, int64_t count
         return 0;
     }
     const auto& runs = RunsOf(table, T{});
-    const uint32_t first = table.First[static_cast<size_t>(k)];
-    const uint32_t end = table.First[static_cast<size_t>(k) + 1];
     const auto norm = Norm(s.Delta.Z);
     // Longer runs have radii at most the shorter ones': the first that fails ends the search.
+    if constexpr (std::is_same_v<T, DoubleComplex>) {
+        if (!(norm < table.FirstRadius2[static_cast<size_t>(k)])) {
+            return 0;
+        }
+    }
+    const uint32_t first = table.First[static_cast<size_t>(k)];
+    const uint32_t end = table.First[static_cast<size_t>(k) + 1];
     if (end - first < 2 || !(norm < runs[first].Radius2)) {
         return 0;
     }
@@ -113,16 +117,18 @@ template <int Type, class T>
 RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc) {
     using namespace perturbed_detail;
     constexpr bool InExp = std::is_same_v<T, ExpComplex>;
-    constexpr int64_t PollEvery = int64_t{1} << 20;
+    // A pass is one exact update or one run of the tables, tens of nanoseconds at most: a stop
+    // is seen within a few milliseconds.
+    constexpr int PollEvery = 1 << 16;
     const ReferenceOrbit& orbit = *in.Orbit;
     const auto& points = PointsOf(orbit, T{});
     const T& c = ReferenceC(orbit, T{});
     const int64_t last = orbit.Last();
-    int64_t nextPoll = s.N + PollEvery;
+    int passes = 0;
     for (;;) {
         const int64_t skipped = Skip(*in.Table, s, dc, in.CountMax);
         if (skipped == 0) {
-            PerturbationStep<Type>(points[static_cast<size_t>(s.M)], c, dc, s.Delta);
+            PerturbationStep<Type>(points, static_cast<size_t>(s.M), c, dc, s.Delta);
             ++s.M;
             ++s.N;
         } else {
@@ -130,7 +136,7 @@ RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc)
             s.N += skipped;
         }
         const auto m = static_cast<size_t>(s.M);
-        const DoubleComplex z = orbit.Points[m].Z + ToDoubles(s.Delta.Z);
+        const DoubleComplex z = orbit.Points.Z[m] + ToDoubles(s.Delta.Z);
         if (Escaped<Type>(z) || s.N >= in.CountMax) {
             return RunEnd::Counted;
         }
@@ -138,11 +144,11 @@ RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc)
         if constexpr ((Type == 0 || Type == 1) && !InExp) {
             toStart = z; // Z_0 = 0: the step back to the start is z itself
         } else {
-            toStart = points[m].D + s.Delta.Z;
+            toStart = points.template ToStart<Type>(m) + s.Delta.Z;
         }
         if (s.M == last || Norm(toStart) < Norm(s.Delta.Z)) {
             if constexpr (Type == 6) {
-                s.Delta.P = points[m - 1].D + s.Delta.P;
+                s.Delta.P = points.D[m - 1] + s.Delta.P;
             }
             s.Delta.Z = toStart;
             s.M = 0;
@@ -158,8 +164,8 @@ RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc)
                 return RunEnd::SwitchType;
             }
         }
-        if (s.N >= nextPoll) {
-            nextPoll = s.N + PollEvery;
+        if (++passes == PollEvery) {
+            passes = 0;
             if (in.StopSeen->load(std::memory_order_relaxed) || (*in.Stop && (*in.Stop)())) {
                 in.StopSeen->store(true, std::memory_order_relaxed);
                 return RunEnd::Stopped;

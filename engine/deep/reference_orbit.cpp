@@ -85,20 +85,24 @@ void Extras(int type, OrbitState& s) {
 }
 
 template <class T, class Convert>
-OrbitPoint<T> PointOf(int type, const OrbitState& s, Convert convert) {
-    OrbitPoint<T> point;
-    point.Z = convert(s.Z);
-    point.A1 = type == 1 || type == 3 ? convert(s.Q) : T{};
-    point.A2 = type == 3 ? convert(s.T) : T{};
-    point.D = type == 3 || type == 6 ? convert(s.W) : point.Z;
-    return point;
+void Append(OrbitArrays<T>& arrays, int type, const OrbitState& s, Convert convert) {
+    arrays.Z.push_back(convert(s.Z));
+    if (type == 1 || type == 3) {
+        arrays.A1.push_back(convert(s.Q));
+    }
+    if (type == 3) {
+        arrays.A2.push_back(convert(s.T));
+    }
+    if (type == 3 || type == 6) {
+        arrays.D.push_back(convert(s.W));
+    }
 }
 
 void Keep(ReferenceOrbit& orbit, int type, OrbitState& s, bool keepExp) {
     Extras(type, s);
-    orbit.Points.push_back(PointOf<DoubleComplex>(type, s, ToDoubleComplex));
+    Append(orbit.Points, type, s, ToDoubleComplex);
     if (keepExp) {
-        orbit.ExpPoints.push_back(PointOf<ExpComplex>(type, s, ToExpComplex));
+        Append(orbit.ExpPoints, type, s, ToExpComplex);
     }
 }
 
@@ -134,7 +138,6 @@ ReferenceOrbit ComputeReferenceOrbit(int fractalType, const BigFloat& cre, const
     s.Squares();
     Keep(orbit, fractalType, s, keepExp);
     const int64_t updates = static_cast<int64_t>(std::max(limit, 0)) + 1;
-    orbit.Points.reserve(static_cast<size_t>(std::min<int64_t>(updates, 1 << 20)) + 2);
     for (int64_t n = 1; n <= updates; ++n) {
         if (stop && stop()) {
             return orbit;

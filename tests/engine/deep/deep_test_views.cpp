@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
-DeepView ViewAround(PlanePlace (*place)(int bits), const char* extent, double offsetX,
-                    double offsetY, int width, int height) {
+DeepView ViewAround(const std::function<PlanePlace(int bits)>& place, const char* extent,
+                    double offsetX, double offsetY, int width, int height) {
     const BigFloat e = *BigFloat::FromText(extent).Value;
     const BigFloat one(1.0, BigFloat::DefaultPrecision);
     const int bits = DeepPrecisionBits(one, one, e, height) + 64;

@@ -8,6 +8,7 @@
 #include "tests/engine/deep/deep_locations.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@
 // A view whose pixel (width / 2 + offsetX, height / 2 + offsetY) is at the place: offsets of a
 // fraction of a pixel keep the reference pixel off a boundary point that the place sits on
 // exactly, larger ones move the view's centre off it.
-DeepView ViewAround(PlanePlace (*place)(int bits), const char* extent, double offsetX,
-                    double offsetY, int width, int height);
+DeepView ViewAround(const std::function<PlanePlace(int bits)>& place, const char* extent,
+                    double offsetX, double offsetY, int width, int height);
 
 struct CountComparison {
     int Pixels = 0;
