@@ -1,3 +1,4 @@
+#include "engine/complex_function.h"
 #include "engine/deep/deep_point_colors.h"
 #include "engine/iterate.h"
 #include "engine/point_backend.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr int Width = 128;
-constexpr int Height = 96;
+constexpr int Width = 256;
+constexpr int Height = 192;
 constexpr int32_t Limit = 30000;
 
 struct DeepBenchView {
@@ -141,6 +142,59 @@ void BM_DeepReference(benchmark::State& state, const DeepBenchView& v) {
     }
 }
 
+// The function types at 1e-20: every pixel iterated in multiple precision, against Iterate in
+// doubles on the same grid of a shallow view (extent 1e-5 around the same place).
+constexpr int FunctionWidth = 32;
+constexpr int FunctionHeight = 24;
+constexpr int32_t FunctionLimit = 100;
+const char* const FunctionPlaceRe = "0.9953265784188516880308038651979675245828133019024";
+const char* const FunctionPlaceIm = "0.0998657658635889733389490174886304885149002075195";
+
+std::string FunctionName(int function, bool deep) {
+    return std::string(deep ? "DeepFunction/" : "ShallowFunction/") + FunctionNames[function];
+}
+
+void BM_DeepFunction(benchmark::State& state, int function) {
+    const BigFloat e = *BigFloat::FromText("1e-20").Value;
+    const PlanePlace p = PlaceFromText(FunctionPlaceRe, FunctionPlaceIm, 200);
+    const BigFloat s = e.WithPrecision(200) / static_cast<long>(FunctionHeight);
+    const DeepView view = MakeDeepView(p.Re - s * (FunctionWidth / 2L),
+                                       p.Im + s * (FunctionHeight / 2L), e, FunctionHeight);
+    const DeepFormula formula{2, FunctionLimit, function};
+    std::vector<int32_t> row(FunctionWidth);
+    int64_t updates = 0;
+    for (auto _ : state) {
+        const DeepPointColors colors(view, formula, FunctionWidth, FunctionHeight, nullptr);
+        updates = 0;
+        for (int py = 0; py < FunctionHeight; ++py) {
+            colors.CountRow(0, py, FunctionWidth, row.data());
+            for (int32_t c : row) {
+                updates += c;
+            }
+        }
+    }
+    Rate(state, FunctionName(function, true), updates);
+}
+
+void BM_ShallowFunction(benchmark::State& state, int function) {
+    const FormulaSettings formula{2, FunctionLimit, FunctionTable[function]};
+    const double x0 = std::stod(FunctionPlaceRe);
+    const double y0 = std::stod(FunctionPlaceIm);
+    const double ppu = FunctionHeight / 1e-5;
+    int64_t updates = 0;
+    for (auto _ : state) {
+        updates = 0;
+        for (int py = 0; py < FunctionHeight; ++py) {
+            for (int px = 0; px < FunctionWidth; ++px) {
+                const int32_t n = Iterate(formula, x0 + px / ppu, y0 - py / ppu);
+                benchmark::DoNotOptimize(n);
+                updates += n;
+            }
+        }
+    }
+    Rate(state, FunctionName(function, false), updates);
+}
+
 // Iterations per second from a run's counts and its real time in milliseconds.
 double RateOf(const RatioReporter& r, const std::string& name) {
     return static_cast<double>(UpdatesPerRun()[name]) / (r.Time(name) / 1000.0);
@@ -162,6 +216,15 @@ void PrintRatios(const RatioReporter& r) {
                     " reference and tables %4.1f%% of the time\n",
                     v.Name, rate / 1e9, rate / iterate, rate / lanes, 100.0 * share);
     }
+    std::printf("\n\"mandelfn\" at 1e-20, %dx%d, limit %d, by direct multiple-precision iteration,"
+                " against Iterate in doubles on a shallow view:\n",
+                FunctionWidth, FunctionHeight, FunctionLimit);
+    for (int f = 0; f < FunctionCount; ++f) {
+        const double deep = RateOf(r, FunctionName(f, true));
+        const double shallow = RateOf(r, FunctionName(f, false));
+        std::printf("  %-7s %8.3f M/s  (Iterate %8.3f M/s, %.4fx)\n", FunctionNames[f], deep / 1e6,
+                    shallow / 1e6, deep / shallow);
+    }
 }
 
 } // namespace
@@ -182,6 +245,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(ReferenceName(v).c_str(), BM_DeepReference, v)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (int f = 0; f < FunctionCount; ++f) {
+        benchmark::RegisterBenchmark(FunctionName(f, true).c_str(), BM_DeepFunction, f)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(FunctionName(f, false).c_str(), BM_ShallowFunction, f)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -66,6 +66,9 @@ struct ExpReal {
             return {m, m == 0 ? ZeroExponent : e};
         }
         const int64_t k = ExponentOf(m);
+        if (k > -1000 && k < 1000) {
+            return {m * PowerOfTwo(-k), e + k};
+        }
         return {std::ldexp(m, static_cast<int>(-k)), e + k};
     }
     double ToDouble() const {

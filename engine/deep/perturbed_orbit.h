@@ -38,10 +38,12 @@ struct PerturbationInputs {
     std::atomic<bool>* StopSeen = nullptr;
 };
 
-// Differences from 2^-801 on are in doubles' range with a wide margin; doubles hand back below
-// 2^-850 (the two thresholds apart, so that no pixel goes back and forth at every step).
-inline constexpr int64_t ExpToDoubleExponent = -800;
-inline constexpr double DoubleToExpPart = 0x1p-850;
+// Doubles take over once |dz| is past 2^-900: dc, which doubles hold exactly or, below 2^-1022,
+// not at all, is then either exact or under 2^-122 of dz, and a step's products of dz stay
+// normal or negligible. They hand back when a rebase leaves |dz| under 2^-950 (the thresholds
+// apart, so that no pixel goes back and forth at every step).
+inline constexpr int64_t ExpToDoubleExponent = -900;
+inline constexpr double DoubleToExpPart = 0x1p-950;
 
 namespace perturbed_detail {
 
@@ -136,7 +138,9 @@ RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc)
             s.N += skipped;
         }
         const auto m = static_cast<size_t>(s.M);
-        const DoubleComplex z = orbit.Points.Z[m] + ToDoubles(s.Delta.Z);
+        // With its own exponent dz is under 2^-900: beside Z it is nothing in doubles.
+        const DoubleComplex z =
+            InExp ? orbit.Points.Z[m] : orbit.Points.Z[m] + ToDoubles(s.Delta.Z);
         if (Escaped<Type>(z) || s.N >= in.CountMax) {
             return RunEnd::Counted;
         }

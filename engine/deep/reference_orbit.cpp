@@ -27,11 +27,25 @@ struct OrbitState {
         mpfr_mul(out.Im.Get(), Z.Re.Get(), Z.Im.Get(), MPFR_RNDN);
         mpfr_mul_2ui(out.Im.Get(), out.Im.Get(), 1, MPFR_RNDN);
     }
+    // z <- z^2 + c in two multiplications: (re + im)(re - im) + 2 re im i.
+    void SquarePlusC() {
+        mpfr_add(Q.Re.Get(), Z.Re.Get(), Z.Im.Get(), MPFR_RNDN);
+        mpfr_sub(Q.Im.Get(), Z.Re.Get(), Z.Im.Get(), MPFR_RNDN);
+        mpfr_mul(Norm.Get(), Z.Re.Get(), Z.Im.Get(), MPFR_RNDN);
+        mpfr_mul(Z.Re.Get(), Q.Re.Get(), Q.Im.Get(), MPFR_RNDN);
+        mpfr_add(Z.Re.Get(), Z.Re.Get(), C.Re.Get(), MPFR_RNDN);
+        mpfr_mul_2ui(Norm.Get(), Norm.Get(), 1, MPFR_RNDN);
+        mpfr_add(Z.Im.Get(), Norm.Get(), C.Im.Get(), MPFR_RNDN);
+    }
 };
 
 // z <- the update of the type (p is manowar's z before); the squares are z's on entry and on
-// return.
+// return, except for "mandel", which needs none.
 void Update(int type, OrbitState& s) {
+    if (type == 0) {
+        s.SquarePlusC();
+        return;
+    }
     switch (type) {
     case 1:
         s.SquareOfZ(s.Q);
@@ -59,7 +73,12 @@ void Update(int type, OrbitState& s) {
     s.Squares();
 }
 
-bool Escaped(int type, OrbitState& s) {
+// "mandel" tests the z kept in doubles, as its pixels do: the two tests can differ only where
+// |z|^2 is within a rounding of 4.
+bool Escaped(int type, OrbitState& s, const ReferenceOrbit& orbit) {
+    if (type == 0) {
+        return Norm(orbit.Points.Z.back()) > 4.0;
+    }
     mpfr_add(s.Norm.Get(), s.Re2.Get(), s.Im2.Get(), MPFR_RNDN);
     const int c = mpfr_cmp_ui(s.Norm.Get(), 4);
     return type == 3 ? c >= 0 : c > 0;
@@ -144,7 +163,7 @@ ReferenceOrbit ComputeReferenceOrbit(int fractalType, const BigFloat& cre, const
         }
         Update(fractalType, s);
         Keep(orbit, fractalType, s, keepExp);
-        if (Escaped(fractalType, s)) {
+        if (Escaped(fractalType, s, orbit)) {
             break;
         }
     }

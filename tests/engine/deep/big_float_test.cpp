@@ -67,7 +67,7 @@ TEST(BigFloatText, EveryDigitOfALongTextCounts) {
 
 TEST(BigFloatArithmetic, ResultsTakeTheWiderPrecisionAndRoundToNearest) {
     const BigFloat narrow(1.0, 64);
-    const BigFloat wide = *BigFloat::FromText("1e-100", 400).Value;
+    const BigFloat wide(0x1p-300, 400); // 1 + 2^-300 needs 301 bits
     const BigFloat sum = narrow + wide;
     EXPECT_EQ(sum.Precision(), 400);
     EXPECT_TRUE(sum - narrow == wide);

@@ -1,5 +1,6 @@
 #include "engine/deep/deep_view.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -54,21 +55,29 @@ TEST_P(DeepDecision, FollowsTheWall) {
 
 INSTANTIATE_TEST_SUITE_P(Views, DeepDecision, testing::ValuesIn(Cases));
 
-// Doubles are the arithmetic of every view they render: a shallow view's neighbouring pixels
-// map to distinct, evenly rounded doubles, which the wall keeps (four ulps or more).
-TEST(DeepDecisionWall, ShallowViewsHaveDistinctDoublesForNeighbouringPixels) {
+// Doubles are the arithmetic of every view they render: in a shallow view each pixel's double
+// coordinate is within an eighth of a pixel of its exact point (half an ulp at four ulps or
+// more a pixel).
+TEST(DeepDecisionWall, ShallowViewsMapEveryPixelWithinAnEighthOfAPixel) {
     for (const DecisionCase& c : Cases) {
         const BigFloat extent = *BigFloat::FromText(c.Extent).Value;
         const BigFloat left = *BigFloat::FromText(c.Left).Value;
         const BigFloat top = *BigFloat::FromText(c.Top).Value;
-        if (IsDeepView(left, top, extent, c.Height) || c.Height <= 0 || extent.IsZero() ||
-            !left.IsFinite()) {
+        if (IsDeepView(left, top, extent, c.Height) || c.Height <= 0 || extent.IsZero()) {
             continue;
         }
         const double ppu = c.Height / extent.ToDouble();
-        const double l = left.ToDouble();
-        for (int px = 0; px < 4; ++px) {
-            EXPECT_LT(l + px / ppu, l + (px + 1) / ppu) << c;
+        const BigFloat spacing = extent.WithPrecision(256) / static_cast<long>(c.Height);
+        const BigFloat eighth = spacing.Abs() / 8L;
+        for (int p = 0; p < c.Height; p += std::max(1, c.Height / 7)) {
+            const BigFloat x(left.ToDouble() + p / ppu, 64);
+            const BigFloat y(top.ToDouble() - p / ppu, 64);
+            EXPECT_TRUE((x - (left.WithPrecision(256) + spacing * static_cast<long>(p))).Abs() <=
+                        eighth)
+                << c << " column " << p;
+            EXPECT_TRUE((y - (top.WithPrecision(256) - spacing * static_cast<long>(p))).Abs() <=
+                        eighth)
+                << c << " row " << p;
         }
     }
 }

@@ -10,10 +10,11 @@
 #include <string>
 
 // The formula types that apply a complex function, with each of the thirteen functions, at 1e-20
-// and 1e-40: iterated directly in multiple precision, against the brute-force reference (which
-// writes the functions with other identities). Each place is a point of the boundary of the set
-// of points that reach the limit, found by bisection; the views around it have more than one
-// count.
+// and 1e-40 (every function in at least one type; the search found no boundary with detail for
+// "madelfn+exp" with cosh, log and ident, nor "manfn+zsqrd" with cosh, cotanh and log): iterated
+// directly in multiple precision, against the brute-force reference (which writes the functions
+// with other identities). Each place is a point of the boundary of the set of points that reach the
+// limit, found by bisection; the views around it have more than one count.
 
 namespace {
 
@@ -88,6 +89,8 @@ const FunctionPlace Places[] = {
      "0.4183586962211600646099896039231680333614349365234", 100},
     {5, 10, "-0.487144781475296688414293691888454719481507517815",
      "0.4373536156069350574725306955166192492819225568776", 100},
+    {5, 11, "-1.091565462102694791461491829263474992459785500423",
+     "0.01141864771341638817853117691367122617508107454249", 300},
     {5, 12, "0.0643558942276072022399835218704048179102386396246",
      "0.0762826413348718869174580418286005601299251478033", 100},
 };

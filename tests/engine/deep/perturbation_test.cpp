@@ -103,6 +103,20 @@ TEST_P(Perturbed, CountsAreTheExactOnesApartFromRoundingAtTheEdges) {
     EXPECT_EQ(c.BeyondSpread, 0) << c.Report;
 }
 
+// Count is const and shared: rows counted on one thread equal the image counted on many, on
+// both number types.
+TEST(PerturbedThreads, OneThreadAndManyGiveTheSameCounts) {
+    for (const char* extent : {"1e-100", "1e-1000"}) {
+        const DeepView view = ViewAround(MandelTip, extent, 0.31, 0.27, 32, 24);
+        const DeepPointColors colors(view, {0, 10000, 0}, 32, 24, nullptr);
+        std::vector<int32_t> rows(32 * 24);
+        for (int py = 0; py < 24; ++py) {
+            ASSERT_TRUE(colors.CountRow(0, py, 32, rows.data() + py * 32));
+        }
+        EXPECT_EQ(DeepImage(colors, 32, 24), rows) << extent;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DeepViews, Perturbed, testing::ValuesIn(Views),
                          [](const testing::TestParamInfo<PerturbedView>& info) {
                              return std::string(info.param.Name);
