@@ -113,65 +113,86 @@ template <int Type> inline bool Escaped(DoubleComplex z) {
 
 } // namespace perturbed_detail
 
+// A pass is one exact update or one run of the tables, tens of nanoseconds at most: polling the
+// stop every so many passes sees a stop within a few milliseconds.
+inline constexpr int PassesPerPoll = 1 << 16;
+
+// Whether the rendering is to stop: asks the callback unless a stop was seen already.
+inline bool StopNow(const PerturbationInputs& in) {
+    if (in.StopSeen->load(std::memory_order_relaxed) || (*in.Stop && (*in.Stop)())) {
+        in.StopSeen->store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+enum class PassEnd { Going, Counted, SwitchType };
+
+// One pass of a pixel: an exact update or a run of the tables, then the escape test and, where
+// the pixel's z has come nearer the start than dz is long, a rebase. Counted: s.N is the count.
+// SwitchType: the difference must change number type.
+template <int Type, class T>
+[[gnu::always_inline]] inline PassEnd Pass(const PerturbationInputs& in, PixelState<T>& s,
+                                           const T& dc) {
+    using namespace perturbed_detail;
+    constexpr bool InExp = std::is_same_v<T, ExpComplex>;
+    const ReferenceOrbit& orbit = *in.Orbit;
+    const auto& points = PointsOf(orbit, T{});
+    const int64_t skipped = Skip(*in.Table, s, dc, in.CountMax);
+    if (skipped == 0) {
+        PerturbationStep<Type>(points, static_cast<size_t>(s.M), ReferenceC(orbit, T{}), dc,
+                               s.Delta);
+        ++s.M;
+        ++s.N;
+    } else {
+        s.M += skipped;
+        s.N += skipped;
+    }
+    const auto m = static_cast<size_t>(s.M);
+    // With its own exponent dz is under 2^-900: beside Z it is nothing in doubles.
+    const DoubleComplex z = InExp ? orbit.Points.Z[m] : orbit.Points.Z[m] + ToDoubles(s.Delta.Z);
+    if (Escaped<Type>(z) || s.N >= in.CountMax) {
+        return PassEnd::Counted;
+    }
+    T toStart;
+    if constexpr ((Type == 0 || Type == 1) && !InExp) {
+        toStart = z; // Z_0 = 0: the step back to the start is z itself
+    } else {
+        toStart = points.template ToStart<Type>(m) + s.Delta.Z;
+    }
+    if (s.M == orbit.Last() || Norm(toStart) < Norm(s.Delta.Z)) {
+        if constexpr (Type == 6) {
+            s.Delta.P = points.D[m - 1] + s.Delta.P;
+        }
+        s.Delta.Z = toStart;
+        s.M = 0;
+        if constexpr (!InExp) {
+            if (in.TypeSwitch &&
+                std::max(std::abs(s.Delta.Z.Re), std::abs(s.Delta.Z.Im)) < DoubleToExpPart) {
+                return PassEnd::SwitchType;
+            }
+        }
+    }
+    if constexpr (InExp) {
+        if (s.Delta.Z.E > ExpToDoubleExponent) {
+            return PassEnd::SwitchType;
+        }
+    }
+    return PassEnd::Going;
+}
+
 // Runs the pixel until its count is known (Counted, s.N is the count), its difference must
 // change number type (SwitchType), or a stop was seen (Stopped).
 template <int Type, class T>
 RunEnd RunPerturbed(const PerturbationInputs& in, PixelState<T>& s, const T& dc) {
-    using namespace perturbed_detail;
-    constexpr bool InExp = std::is_same_v<T, ExpComplex>;
-    // A pass is one exact update or one run of the tables, tens of nanoseconds at most: a stop
-    // is seen within a few milliseconds.
-    constexpr int PollEvery = 1 << 16;
-    const ReferenceOrbit& orbit = *in.Orbit;
-    const auto& points = PointsOf(orbit, T{});
-    const T& c = ReferenceC(orbit, T{});
-    const int64_t last = orbit.Last();
-    int passes = 0;
-    for (;;) {
-        const int64_t skipped = Skip(*in.Table, s, dc, in.CountMax);
-        if (skipped == 0) {
-            PerturbationStep<Type>(points, static_cast<size_t>(s.M), c, dc, s.Delta);
-            ++s.M;
-            ++s.N;
-        } else {
-            s.M += skipped;
-            s.N += skipped;
+    for (int passes = 1;; ++passes) {
+        const PassEnd end = Pass<Type>(in, s, dc);
+        if (end != PassEnd::Going) {
+            return end == PassEnd::Counted ? RunEnd::Counted : RunEnd::SwitchType;
         }
-        const auto m = static_cast<size_t>(s.M);
-        // With its own exponent dz is under 2^-900: beside Z it is nothing in doubles.
-        const DoubleComplex z =
-            InExp ? orbit.Points.Z[m] : orbit.Points.Z[m] + ToDoubles(s.Delta.Z);
-        if (Escaped<Type>(z) || s.N >= in.CountMax) {
-            return RunEnd::Counted;
-        }
-        T toStart;
-        if constexpr ((Type == 0 || Type == 1) && !InExp) {
-            toStart = z; // Z_0 = 0: the step back to the start is z itself
-        } else {
-            toStart = points.template ToStart<Type>(m) + s.Delta.Z;
-        }
-        if (s.M == last || Norm(toStart) < Norm(s.Delta.Z)) {
-            if constexpr (Type == 6) {
-                s.Delta.P = points.D[m - 1] + s.Delta.P;
-            }
-            s.Delta.Z = toStart;
-            s.M = 0;
-            if constexpr (!InExp) {
-                if (in.TypeSwitch &&
-                    std::max(std::abs(s.Delta.Z.Re), std::abs(s.Delta.Z.Im)) < DoubleToExpPart) {
-                    return RunEnd::SwitchType;
-                }
-            }
-        }
-        if constexpr (InExp) {
-            if (s.Delta.Z.E > ExpToDoubleExponent) {
-                return RunEnd::SwitchType;
-            }
-        }
-        if (++passes == PollEvery) {
+        if (passes == PassesPerPoll) {
             passes = 0;
-            if (in.StopSeen->load(std::memory_order_relaxed) || (*in.Stop && (*in.Stop)())) {
-                in.StopSeen->store(true, std::memory_order_relaxed);
+            if (StopNow(in)) {
                 return RunEnd::Stopped;
             }
         }
