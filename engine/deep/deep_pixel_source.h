@@ -5,6 +5,7 @@
 
 #include "deep_point_colors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,17 @@ public:
     virtual ~DeepPixelSource() = default;
     // The count, or DeepPointColors::Unfinished after a stop.
     virtual int32_t Count(int px, int py) const = 0;
+    // The counts of pixels (px + i, py), i < n; false when a stop cut it short.
+    virtual bool CountRow(int px, int py, int n, int32_t* counts) const {
+        for (int i = 0; i < n; ++i) {
+            counts[i] = Count(px + i, py);
+            if (counts[i] == DeepPointColors::Unfinished) {
+                std::fill(counts + i, counts + n, DeepPointColors::Unfinished);
+                return false;
+            }
+        }
+        return true;
+    }
     virtual int64_t ReferenceUpdates() const { return 0; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "deep_pixel_source.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,13 +43,11 @@ int32_t DeepPointColors::Count(int px, int py) const {
 }
 
 bool DeepPointColors::CountRow(int px, int py, int n, int32_t* counts) const {
-    for (int i = 0; i < n; ++i) {
-        counts[i] = Count(px + i, py);
-        if (counts[i] == Unfinished) {
-            return false;
-        }
+    if (!Source) {
+        std::fill(counts, counts + std::max(n, 0), Unfinished);
+        return false;
     }
-    return true;
+    return Source->CountRow(px, py, n, counts);
 }
 
 int64_t DeepPointColors::ReferenceUpdates() const {

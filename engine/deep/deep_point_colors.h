@@ -53,7 +53,8 @@ public:
     // The count of pixel (px, py), at least 1 and at most max(MaxIterations, 0) + 1, or
     // Unfinished.
     int32_t Count(int px, int py) const;
-    // The counts of pixels (px + i, py), i < n, into counts. False when a stop cut it short.
+    // The counts of pixels (px + i, py), i < n, into counts. False when a stop cut it short;
+    // the pixels it did not count are then Unfinished.
     bool CountRow(int px, int py, int n, int32_t* counts) const;
 
     DeepMethod Method() const { return Path; }

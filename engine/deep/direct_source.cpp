@@ -60,6 +60,13 @@ void Update(int type, int function, DirectWork& w) {
     }
 }
 
+struct FreeCachesAtThreadEnd {
+    FreeCachesAtThreadEnd() = default;
+    FreeCachesAtThreadEnd(const FreeCachesAtThreadEnd&) = delete;
+    FreeCachesAtThreadEnd& operator=(const FreeCachesAtThreadEnd&) = delete;
+    ~FreeCachesAtThreadEnd() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+};
+
 class DirectSource final : public DeepPixelSource {
 public:
     explicit DirectSource(const DeepSourceInputs& in)
@@ -68,6 +75,9 @@ public:
           Spacing(in.View->Extent.WithPrecision(Bits) / static_cast<long>(in.Height)) {}
 
     int32_t Count(int px, int py) const override {
+        // MPFR keeps constants (pi, and those of sin, exp, atan) per thread: they go when the
+        // thread ends, not with it lost.
+        thread_local const FreeCachesAtThreadEnd freeCaches;
         DirectWork w(Bits);
         mpfr_mul_si(w.C.Re.Get(), Spacing.Get(), px, MPFR_RNDN);
         mpfr_add(w.C.Re.Get(), Left.Get(), w.C.Re.Get(), MPFR_RNDN);

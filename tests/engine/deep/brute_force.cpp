@@ -270,6 +270,7 @@ void EveryRow(int height, std::vector<int32_t>& out, int width, CountOf f) {
                 out[static_cast<size_t>(py) * width + px] = f(px, py);
             }
         }
+        mpfr_free_cache(); // the thread's own constants, before it ends
     };
     const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
@@ -301,6 +302,18 @@ std::vector<int32_t> BruteForceImage(const DeepView& view, const DeepFormula& fo
 
 std::vector<int32_t> DeepImage(const DeepPointColors& colors, int width, int height) {
     std::vector<int32_t> out(static_cast<size_t>(width) * height);
-    EveryRow(height, out, width, [&](int px, int py) { return colors.Count(px, py); });
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int py = next++; py < height; py = next++) {
+            colors.CountRow(0, py, width, out.data() + static_cast<size_t>(py) * width);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < std::max(1u, std::min(8u, std::thread::hardware_concurrency())); ++i) {
+        threads.emplace_back(work);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
     return out;
 }

@@ -19,5 +19,5 @@ int32_t BruteForceCount(const DeepFormula& formula, mpfr_srcptr cre, mpfr_srcptr
 std::vector<int32_t> BruteForceImage(const DeepView& view, const DeepFormula& formula, int width,
                                      int height, int extraBits = 64);
 
-// The counts of the library, row by row, on all cores.
+// The counts of the library, a row at a time (CountRow), on all cores.
 std::vector<int32_t> DeepImage(const DeepPointColors& colors, int width, int height);

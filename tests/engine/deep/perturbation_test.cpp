@@ -103,17 +103,21 @@ TEST_P(Perturbed, CountsAreTheExactOnesApartFromRoundingAtTheEdges) {
     EXPECT_EQ(c.BeyondSpread, 0) << c.Report;
 }
 
-// Count is const and shared: rows counted on one thread equal the image counted on many, on
-// both number types.
-TEST(PerturbedThreads, OneThreadAndManyGiveTheSameCounts) {
-    for (const char* extent : {"1e-100", "1e-1000"}) {
-        const DeepView view = ViewAround(MandelTip, extent, 0.31, 0.27, 32, 24);
-        const DeepPointColors colors(view, {0, 10000, 0}, 32, 24, nullptr);
-        std::vector<int32_t> rows(32 * 24);
-        for (int py = 0; py < 24; ++py) {
-            ASSERT_TRUE(colors.CountRow(0, py, 32, rows.data() + py * 32));
+// Count is const and shared: rows counted on many threads equal every pixel counted alone on
+// one, on both number types and every type.
+TEST(PerturbedThreads, RowsOnManyThreadsEqualPixelsOneByOne) {
+    for (int type : {0, 1, 3, 6}) {
+        for (const char* extent : {"1e-100", "1e-1000"}) {
+            const DeepView view = ViewAround(MandelTip, extent, 0.31, 0.27, 33, 24);
+            const DeepPointColors colors(view, {type, 10000, 0}, 33, 24, nullptr);
+            std::vector<int32_t> alone;
+            for (int py = 0; py < 24; ++py) {
+                for (int px = 0; px < 33; ++px) {
+                    alone.push_back(colors.Count(px, py));
+                }
+            }
+            EXPECT_EQ(DeepImage(colors, 33, 24), alone) << type << " at " << extent;
         }
-        EXPECT_EQ(DeepImage(colors, 32, 24), rows) << extent;
     }
 }
 
