@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QObject>
 
+// The handle type keeps the system's reserved name, as the other handles of win_api.h do.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct HACCEL__ {
     AcceleratorTableResource Table;
 };

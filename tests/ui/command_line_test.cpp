@@ -15,7 +15,7 @@
 
 namespace {
 
-ProgramCommand Read(std::vector<std::string> words) {
+ProgramCommand Read(const std::vector<std::string>& words) {
     std::vector<const char*> argv = {"vortilux"};
     for (const std::string& word : words) {
         argv.push_back(word.c_str());
