@@ -12,8 +12,11 @@ DeepView ViewAround(const std::function<PlanePlace(int bits)>& place, const char
     const int bits = DeepPrecisionBits(one, one, e, height) + 64;
     const PlanePlace p = place(bits);
     const BigFloat s = e.WithPrecision(bits) / static_cast<long>(height);
-    const BigFloat left = p.Re - s * static_cast<long>(width / 2 + offsetX);
-    const BigFloat top = p.Im + s * static_cast<long>(height / 2 + offsetY);
+    // The centre pixel, rounded down, then the offset from it.
+    const long column = width / 2 + offsetX;
+    const long row = height / 2 + offsetY;
+    const BigFloat left = p.Re - s * column;
+    const BigFloat top = p.Im + s * row;
     return MakeDeepView(left, top, e, height);
 }
 
