@@ -4,7 +4,8 @@
 # - inside the platform layer the arrows run class_library/ -> windows/ -> drawing/, resources/;
 #   drawing/, resources/, help/ and picture/ use the public headers other than the class
 #   library's (owl.h) and their own folder, and the public headers use only each other;
-# - vortilux-render uses Qt Core alone, and of the platform layer only picture_file.h.
+# - vortilux-render uses Qt Core alone, and of the platform layer only picture_file.h and
+#   atomic_file.h.
 # An include that climbs with "../" goes around all of this and is refused everywhere.
 #
 #   cmake -DSOURCE_DIR=<source root> -DQT_CORE_DIR=<Qt Core's header folder> -P check_layers.cmake
@@ -13,9 +14,9 @@ if(NOT IS_DIRECTORY "${QT_CORE_DIR}")
     message(FATAL_ERROR "QT_CORE_DIR must name the folder of Qt Core's headers.")
 endif()
 
-set(public_platform "owl.h|picture_file.h|test_seams.h|win_api.h")
+set(public_platform "atomic_file.h|owl.h|picture_file.h|test_seams.h|win_api.h")
 # The public headers a folder below the class library may use.
-set(lower_public "picture_file.h|test_seams.h|win_api.h")
+set(lower_public "atomic_file.h|picture_file.h|test_seams.h|win_api.h")
 set(failures "")
 
 # Whether an include of Qt's names a header of Qt Core: QtCore/X, or a class header found in Qt
@@ -75,7 +76,8 @@ endfunction()
 check_folder(engine NONE "" "nothing of the platform layer")
 check_folder(ui NONE "${public_platform}" "of the platform layer only the public headers")
 check_folder(tests/ui ANY "${public_platform}" "of the platform layer only the public headers")
-check_folder(tools/render CORE "picture_file.h" "of the platform layer only picture_file.h")
+check_folder(tools/render CORE "atomic_file.h|picture_file.h"
+    "of the platform layer only picture_file.h and atomic_file.h")
 
 file(GLOB public_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/platform/*.h)
 check_sources(NONE "${public_platform}" "of the platform layer only the public headers"

@@ -224,10 +224,14 @@ public:
     TWindowsObject* MainWindow = nullptr;
     int Status = 0;
     HINSTANCE hInstance = 0;
+    // Keys the message loop turns into commands of the main window (0: none).
+    HACCEL HAccTable = 0;
 
     // Makes MainWindow.
     virtual void InitMainWindow();
-    // Creates and shows the main window and runs the message loop until it is gone.
+    // InitMainWindow, then the main window made and shown; MainWindow is null after a failure.
+    virtual void InitInstance();
+    // InitInstance, then the message loop until the main window is gone.
     int Run();
 
     // Creates the object's window; returns the object, or null after reporting the failure in

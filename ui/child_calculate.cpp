@@ -28,6 +28,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     }
     SelectChildPalette(WindowDC);
 
+    RecordView();
     if (!ReplaceImage()) {
         MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
                    MB_ICONHAND | MB_OK);
@@ -39,6 +40,9 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     }
     ShowStopDialog();
     DrawImage();
+    if (StopRequested) {
+        History.MarkStopped();
+    }
 
     ReleaseWindowDC();
     if (StopDialog) {
@@ -58,7 +62,11 @@ void TMyMDIChild::ApplyPendingSelection() {
         ViewFromRect(ImageView, ImageHeight, YExtent, SelectionRect.left, SelectionRect.top,
                      SelectionRect.right, SelectionRect.bottom);
     View() = view;
-    SelectionBox->Draw(WindowDC);
+    RemoveSelection(WindowDC);
+}
+
+void TMyMDIChild::RemoveSelection(HDC dc) {
+    SelectionBox->Draw(dc);
     SelectionBox.reset();
     HasSelection = 0;
     // A drag still under way loses its box: its release will find nothing to end, so the mouse
@@ -91,17 +99,28 @@ void TMyMDIChild::SelectChildPalette(HDC dc) {
     }
 }
 
-bool TMyMDIChild::ReplaceImage() {
-    // The old image goes first so that its memory is there for the new one.
+void TMyMDIChild::RecordView() {
+    History.Record(ImageView, Title, ImageWidth, ImageHeight, TakeStoredImage());
+    SetHistoryMenu();
+}
+
+HBITMAP TMyMDIChild::TakeStoredImage() {
     if (MemoryDC) {
         DeleteDC(MemoryDC);
         MemoryDC = 0;
     }
-    if (ImageBitmap) {
-        DeleteObject(ImageBitmap);
-        ImageBitmap = 0;
-    }
+    const HBITMAP image = ImageBitmap;
+    ImageBitmap = 0;
+    ImageComplete = false;
+    return image;
+}
+
+bool TMyMDIChild::ReplaceImage() {
     ImageBitmap = CreateCompatibleBitmap(WindowDC, ImageWidth, ImageHeight);
+    // The kept images give way to the one on screen.
+    if (!ImageBitmap && History.DropImages()) {
+        ImageBitmap = CreateCompatibleBitmap(WindowDC, ImageWidth, ImageHeight);
+    }
     return ImageBitmap != 0;
 }
 
@@ -132,6 +151,7 @@ void TMyMDIChild::DrawImage() {
                   static_cast<int16_t>(ImageHeight - 1));
     }
     StopRequested = context.StopRequested;
+    ImageComplete = !context.StopRequested;
 }
 
 void TMyMDIChild::ReleaseWindowDC() {

@@ -41,9 +41,8 @@ int TApplication::Run() {
         Status = NoDisplayStatus;
         return Status;
     }
-    InitMainWindow();
-    if (MainWindow == nullptr || MakeWindow(MainWindow) == nullptr) {
-        MainWindow = nullptr;
+    InitInstance();
+    if (MainWindow == nullptr) {
         if (Status == 0) {
             Status = NoMainWindowStatus;
         }
@@ -51,6 +50,13 @@ int TApplication::Run() {
     }
     RunEventLoop();
     return Status;
+}
+
+void TApplication::InitInstance() {
+    InitMainWindow();
+    if (MainWindow != nullptr && MakeWindow(MainWindow) == nullptr) {
+        MainWindow = nullptr;
+    }
 }
 
 TWindowsObject* TApplication::MakeWindow(TWindowsObject* object) {

@@ -73,6 +73,8 @@ constexpr SystemConstant SystemConstants[] = {
     {"CM_MDICASCADE", CM_MDICASCADE},
     {"CM_MDICLOSEALL", CM_MDICLOSEALL},
     {"CM_MDICREATE", CM_MDICREATE},
+    {"VK_LEFT", VK_LEFT},
+    {"VK_RIGHT", VK_RIGHT},
 };
 
 } // namespace

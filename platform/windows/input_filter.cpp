@@ -1,5 +1,6 @@
 #include "platform/windows/input_filter.h"
 
+#include "platform/windows/accelerators.h"
 #include "platform/windows/cursors.h"
 #include "platform/windows/mdi_keys.h"
 #include "platform/windows/message_dispatch.h"
@@ -12,21 +13,6 @@
 #include <QWindow>
 
 namespace {
-
-// The widget a key event is meant for: the focus widget of the window it came to.
-QWidget* KeyTarget(QObject* receiver) {
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
-        return widget;
-    }
-    if (auto* window = qobject_cast<QWindow*>(receiver)) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == window) {
-                return top->focusWidget() != nullptr ? top->focusWidget() : top;
-            }
-        }
-    }
-    return QApplication::focusWidget();
-}
 
 void HoldKey(QObject* receiver, QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
@@ -69,8 +55,9 @@ protected:
                 HoldKey(receiver, key);
                 return true;
             }
-            return type == QEvent::KeyPress && IsMdiKey(key) &&
-                   TranslateMdiKey(WindowOfWidget(KeyTarget(receiver)), key);
+            return type == QEvent::KeyPress &&
+                   ((IsMdiKey(key) && TranslateMdiKey(WindowOfWidget(KeyTarget(receiver)), key)) ||
+                    TranslateAppAccelerator(receiver, key));
         }
         if (type == QEvent::ShortcutOverride) {
             // Taking the override keeps menu shortcuts from firing on a held key.
@@ -107,4 +94,19 @@ void InstallInputFilter() {
         filter->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(filter);
     }
+}
+
+// The widget a key event is meant for: the focus widget of the window it came to.
+QWidget* KeyTarget(QObject* receiver) {
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+        return widget;
+    }
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window) {
+                return top->focusWidget() != nullptr ? top->focusWidget() : top;
+            }
+        }
+    }
+    return QApplication::focusWidget();
 }

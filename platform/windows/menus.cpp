@@ -128,3 +128,17 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     SetItemChecked(found->second, (flags & MF_CHECKED) != 0);
     return previous;
 }
+
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
+    if (menu == nullptr) {
+        return -1;
+    }
+    auto found = menu->Items.find(id);
+    if (found == menu->Items.end() || found->second.Action == nullptr) {
+        return -1;
+    }
+    QAction* action = found->second.Action;
+    const BOOL previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    action->setEnabled((flags & MF_GRAYED) == 0);
+    return previous;
+}

@@ -6,6 +6,7 @@
 #include "platform/windows/cursors.h"
 #include "platform/windows/dialog_controls.h"
 #include "platform/windows/dialog_window.h"
+#include "platform/windows/file_drops.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_dispatch.h"
@@ -131,6 +132,15 @@ bool TestSeams::IsMenuItemChecked(HMENU menu, UINT commandId) {
     }
     const QAction* action = found->second.Action;
     return action != nullptr ? action->isChecked() : found->second.Checked;
+}
+
+bool TestSeams::IsMenuItemEnabled(HMENU menu, UINT commandId) {
+    if (menu == nullptr) {
+        return false;
+    }
+    auto found = menu->Items.find(commandId);
+    return found != menu->Items.end() && found->second.Action != nullptr &&
+           found->second.Action->isEnabled();
 }
 
 void TestSeams::FocusControl(HWND dialog, int controlId) {
@@ -267,5 +277,6 @@ TestSeams::LiveObjects TestSeams::CountLiveObjects() {
     live.Palettes = gdi.Palettes;
     live.Timers = LiveTimerCount();
     live.LocalBlocks = gdi.LocalBlocks;
+    live.Drops = LiveDropCount();
     return live;
 }

@@ -5,10 +5,10 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <new>
 #include <thread>
@@ -38,15 +38,31 @@ QByteArray PgmBytes(const IndexImage& indices) {
 // An output under a temporary name until every output is written.
 struct Output {
     QString Path;
-    std::unique_ptr<QSaveFile> File;
+    std::unique_ptr<AtomicFile> File;
 };
 
 void Report(QTextStream& err, const QString& message) {
     err << "vortilux-render: " << message << Qt::endl;
 }
 
-void ReportUnwritable(QTextStream& err, const QString& path, const QSaveFile& file) {
-    Report(err, QStringLiteral("cannot write '%1': %2").arg(path, file.errorString()));
+void ReportUnwritten(QTextStream& err, const QString& path, const AtomicFile& file) {
+    Report(err,
+           QStringLiteral("cannot write '%1': %2").arg(path, QString::fromStdString(file.Error())));
+}
+
+// Every output in place of what its name had, or none: on a failure every name keeps its file.
+bool ReplaceOutputs(const std::vector<Output>& outputs, QTextStream& err) {
+    std::vector<AtomicFile*> files;
+    for (const Output& output : outputs) {
+        files.push_back(output.File.get());
+    }
+    const AtomicFile* failed = ReplaceFiles(files);
+    for (const Output& output : outputs) {
+        if (output.File.get() == failed) {
+            ReportUnwritten(err, output.Path, *failed);
+        }
+    }
+    return failed == nullptr;
 }
 
 // Every output opened under its temporary name before anything is rendered, so that a path that
@@ -56,9 +72,9 @@ bool OpenOutputs(const RenderOptions& o, std::vector<Output>& outputs, QTextStre
         if (path.isEmpty()) {
             continue;
         }
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly)) {
-            ReportUnwritable(err, path, *file);
+        auto file = std::make_unique<AtomicFile>(QFile::encodeName(path).toStdString());
+        if (!file->Open()) {
+            ReportUnwritten(err, path, *file);
             return false;
         }
         outputs.push_back({path, std::move(file)});
@@ -114,28 +130,14 @@ bool WriteOutputs(const RenderOptions& o, const Picture& picture, int threads,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return false;
             }
-            const auto size = static_cast<qint64>(png.size());
-            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
+            written = output.File->Write(png.data(), png.size());
         } else {
             const QByteArray bytes = PgmBytes(picture.Indices);
-            written = output.File->write(bytes) == bytes.size();
+            written = output.File->Write(bytes.constData(), std::size_t(bytes.size()));
         }
-        if (!written) {
-            ReportUnwritable(err, output.Path, *output.File);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every output under its own name, or none: nothing of a failed run stays behind.
-bool CommitOutputs(std::vector<Output>& outputs, QTextStream& err) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i].File->commit()) {
-            ReportUnwritable(err, outputs[i].Path, *outputs[i].File);
-            for (size_t k = 0; k < i; ++k) {
-                QFile::remove(outputs[k].Path);
-            }
+        // Each output whole on the disk before any takes its name.
+        if (!written || !output.File->Finish()) {
+            ReportUnwritten(err, output.Path, *output.File);
             return false;
         }
     }
@@ -160,7 +162,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             << " polls=" << stats.Polls << Qt::endl;
     }
     const Picture picture = PictureOf(o, std::move(*indices));
-    if (!WriteOutputs(o, picture, how.Threads, outputs, err) || !CommitOutputs(outputs, err)) {
+    if (!WriteOutputs(o, picture, how.Threads, outputs, err) || !ReplaceOutputs(outputs, err)) {
         return 1;
     }
     return 0;
