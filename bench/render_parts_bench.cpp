@@ -457,7 +457,7 @@ void PrintOneThread(const RatioReporter& r) {
         std::printf("    %-30s %7.1f ms  %5.1f %%\n", label, t, 100.0 * t / render);
     }
     const double rest = render - r.Time("Kernel/distinct_points") - r.Time("Render/no_kernel");
-    std::printf("    %-30s %7.1f ms  %5.1f %%\n", "rest (small batches, ahead)", rest,
+    std::printf("    %-30s %7.1f ms  %5.1f %%\n", "rest (batches, lookahead)", rest,
                 100.0 * rest / render);
     std::printf("  PNG of the image: %.1f ms\n", r.Time("Png/encode"));
 }

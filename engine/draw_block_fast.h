@@ -43,7 +43,8 @@ public:
 
     // The whole recursion over the block. The four quadrants of a split block start together:
     // their centres and first samples are computed in one batch before the first is drawn. With
-    // a lookahead, a block small enough has the colours of its whole recursion computed first.
+    // a lookahead, a block small enough has the colours of its whole recursion computed first;
+    // prepared, that is done already for this block.
     void Draw(int16_t left, int16_t top, int16_t right, int16_t bottom,
               const BlockStart* start = nullptr, bool prepared = false) {
         if (!prepared && Lookahead != nullptr && !Context.StopRequested &&
