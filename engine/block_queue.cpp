@@ -18,7 +18,8 @@ bool LaterInOrder(const BlockNode& a, const BlockNode& b) {
 
 } // namespace
 
-BlockQueue::BlockQueue(int16_t width, int16_t height, int64_t wholeArea) : WholeArea(wholeArea) {
+BlockQueue::BlockQueue(int16_t width, int16_t height, int64_t wholeArea, int lowWater)
+    : WholeArea(wholeArea), LowWater(lowWater) {
     Pending.push_back(
         {0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1), 0, 0});
 }
@@ -32,11 +33,16 @@ bool BlockQueue::Take(BlockNode& node) {
     std::pop_heap(Pending.begin(), Pending.end(), LaterInOrder);
     node = Pending.back();
     Pending.pop_back();
+    PendingCount.store(static_cast<int>(Pending.size()), std::memory_order_relaxed);
     return true;
 }
 
 bool BlockQueue::IsShared(const BlockNode& node) const {
-    return node.Area() > WholeArea && node.Depth + 1 < KeyDigits;
+    if (node.Depth + 1 >= KeyDigits) {
+        return false;
+    }
+    return node.Area() > WholeArea || (node.Area() > DefaultWholeArea &&
+                                       PendingCount.load(std::memory_order_relaxed) < LowWater);
 }
 
 void BlockQueue::Done(const BlockNode& node) {
@@ -62,6 +68,7 @@ void BlockQueue::Split(const BlockNode& node, int16_t mx, int16_t my) {
             std::push_heap(Pending.begin(), Pending.end(), LaterInOrder);
         }
         Outstanding += 3;
+        PendingCount.store(static_cast<int>(Pending.size()), std::memory_order_relaxed);
     }
     Changed.notify_all();
 }

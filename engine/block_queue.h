@@ -31,8 +31,11 @@ public:
     // hundred blocks per image, so that every thread has work to the end.
     static constexpr int64_t DefaultWholeArea = 64 * 64;
 
-    // The whole client area as the first block; blocks larger than wholeArea are shared.
-    BlockQueue(int16_t width, int16_t height, int64_t wholeArea = DefaultWholeArea);
+    // The whole client area as the first block; blocks larger than wholeArea are shared, and
+    // so are those larger than DefaultWholeArea while fewer than lowWater blocks are pending,
+    // so that the last of the work spreads over the threads.
+    BlockQueue(int16_t width, int16_t height, int64_t wholeArea = DefaultWholeArea,
+               int lowWater = 0);
 
     // The next block to work on; false once every block is done or the work is abandoned.
     bool Take(BlockNode& node);
@@ -55,6 +58,8 @@ public:
 
 private:
     const int64_t WholeArea;
+    const int LowWater;
+    std::atomic<int> PendingCount{1}; // Pending.size(), for IsShared
     std::mutex Mutex;
     std::condition_variable Changed;
     std::vector<BlockNode> Pending; // a heap, first in order at the top; guarded by Mutex

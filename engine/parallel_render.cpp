@@ -18,7 +18,8 @@
 namespace {
 
 // The largest block one thread draws whole: a larger block batches more points together, and
-// some 32 blocks a thread keep every thread busy to the end.
+// some 32 blocks a thread keep every thread busy; near the end the queue shares the larger ones
+// again.
 int64_t WholeAreaFor(const IndexImage& image, int threads) {
     const int64_t area = int64_t{image.Width} * int64_t{image.Height};
     return std::clamp<int64_t>(area / (32 * std::max(threads, 1)), BlockQueue::DefaultWholeArea,
@@ -139,7 +140,8 @@ public:
     // for is computed once.
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
         : Context(context), Image(image), How(how),
-          Queue(image.Width, image.Height, WholeAreaFor(image, how.Threads)),
+          Queue(image.Width, image.Height, WholeAreaFor(image, how.Threads),
+                2 * std::max(how.Threads, 1)),
           TotalArea(int64_t{image.Width} * int64_t{image.Height}),
           Colors(ColorCacheUpTo(image.Width - 1, image.Height - 1)) {
         Context.StopRequested = 0;
