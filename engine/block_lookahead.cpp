@@ -9,6 +9,10 @@ namespace {
 constexpr int32_t FirstSamples = 8;
 
 constexpr int64_t LargestArea = 256 * 256;
+
+// A batch is computed once it holds this many points: enough to keep every lane busy, few
+// enough that a thread's buffers stay small.
+constexpr int32_t LargestBatch = 4096;
 // Iterations a looked-ahead block may take, all its points at the limit: some tens of
 // milliseconds.
 constexpr int64_t IterationBudget = int64_t{1} << 28;
@@ -186,6 +190,9 @@ void BlockLookahead::Ask(int16_t x, int16_t y) {
         stamp = BatchNumber;
     }
     Batch->Add(x, y);
+    if (Batch->Size() >= LargestBatch) {
+        Compute();
+    }
 }
 
 void BlockLookahead::Compute() {

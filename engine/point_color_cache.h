@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 
 class PointColorCache {
 public:
@@ -36,20 +36,24 @@ public:
     bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
 private:
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
+    // Memory zeroed by the system page by page as it is first touched: the threads that render
+    // fill it as they go, rather than one thread before they start. In pages of 2 MiB where the
+    // system has them, so that the threads are not held up by a fault every 4 KiB.
+    struct Unmap {
+        size_t Size = 0;
+        void operator()(uint8_t* p) const { munmap(p, Size); }
     };
+    using Memory = std::unique_ptr<uint8_t[], Unmap>;
 
-    // Zeroed by calloc, which takes a large block zeroed from the system page by page as it is
-    // first touched: the threads that render fill it as they go, rather than one thread before
-    // they start.
-    static std::unique_ptr<uint8_t[], Free> Allocate(int16_t width, int16_t height) {
-        const size_t size = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0);
-        auto* colors = static_cast<uint8_t*>(std::calloc(std::max<size_t>(size, 1), 1));
-        if (colors == nullptr) {
+    static Memory Allocate(int16_t width, int16_t height) {
+        const size_t size =
+            std::max<size_t>(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0), 1);
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        return std::unique_ptr<uint8_t[], Free>(colors);
+        madvise(p, size, MADV_HUGEPAGE);
+        return Memory(static_cast<uint8_t*>(p), Unmap{size});
     }
 
     uint8_t& Slot(int16_t x, int16_t y) const {
@@ -60,7 +64,7 @@ private:
     int16_t Height;
     // 0 for a colour not known yet, else the colour + 1. Only ever accessed through atomic_ref
     // once threads share it.
-    std::unique_ptr<uint8_t[], Free> Colors;
+    Memory Colors;
 };
 
 // A cache of the pixels from (0, 0) to (right, bottom), or null when there is no memory for one.
