@@ -16,13 +16,16 @@ constexpr int32_t LargestBatch = 4096;
 // Iterations a looked-ahead block may take, all its points at the limit: some tens of
 // milliseconds.
 constexpr int64_t IterationBudget = int64_t{1} << 28;
+// Below this limit every point is soon done, and so is every batch however few its points: the
+// lookahead's bookkeeping costs more than the idle lanes it saves.
+constexpr int64_t SmallestLimit = 1000;
 
 } // namespace
 
 bool BlockLookahead::Covers(const RenderContext& context, int64_t area) {
     const FormulaSettings& formula = context.Point.Formula;
     const int64_t limit = std::max<int64_t>(CountLimit(formula.MaxIterations), 1);
-    return RunsInLanes(formula.FractalType) && area <= LargestArea &&
+    return RunsInLanes(formula.FractalType) && limit >= SmallestLimit && area <= LargestArea &&
            area * limit <= IterationBudget;
 }
 
@@ -32,7 +35,12 @@ void BlockLookahead::Prepare(const RenderContext& context, PointBatch& batch,
     if (!cache.Holds(left, top) || !cache.Holds(right, bottom)) {
         return;
     }
-    Begin(context, batch, cache);
+    Context = &context;
+    Batch = &batch;
+    Cache = &cache;
+    BatchNumber = 1;
+    Level.clear();
+    Batch->Clear();
     Left = left;
     Top = top;
     Width = right - left + 1;
@@ -57,31 +65,6 @@ void BlockLookahead::Prepare(const RenderContext& context, PointBatch& batch,
         }
         Level.swap(NextLevel);
     }
-}
-
-void BlockLookahead::PrepareSamples(const RenderContext& context, PointBatch& batch,
-                                    const PointColorCache& cache, const int16_t (*blocks)[4],
-                                    int count) {
-    Begin(context, batch, cache);
-    Width = 0; // blocks this large share few pixels
-    for (int i = 0; i < count; ++i) {
-        const int16_t* b = blocks[i];
-        if (cache.Holds(b[0], b[1]) && cache.Holds(b[2], b[3])) {
-            Start(b[0], b[1], b[2], b[3], Level);
-        }
-    }
-    Compute();
-    SampleLevel();
-}
-
-void BlockLookahead::Begin(const RenderContext& context, PointBatch& batch,
-                           const PointColorCache& cache) {
-    Context = &context;
-    Batch = &batch;
-    Cache = &cache;
-    BatchNumber = 1;
-    Level.clear();
-    Batch->Clear();
 }
 
 // With the first samples of the level computed: the rest of the samples of every block that
@@ -179,16 +162,11 @@ void BlockLookahead::Resolve(const Pending& block) {
 
 // The pixel into the batch, unless its colour is known or it is in the batch already.
 void BlockLookahead::Ask(int16_t x, int16_t y) {
-    if (Cache->Find(x, y) >= 0) {
+    uint32_t& stamp = Asked[size_t(y - Top) * size_t(Width) + size_t(x - Left)];
+    if (stamp == BatchNumber || Cache->Find(x, y) >= 0) {
         return;
     }
-    if (Width > 0) {
-        uint32_t& stamp = Asked[size_t(y - Top) * size_t(Width) + size_t(x - Left)];
-        if (stamp == BatchNumber) {
-            return;
-        }
-        stamp = BatchNumber;
-    }
+    stamp = BatchNumber;
     Batch->Add(x, y);
     if (Batch->Size() >= LargestBatch) {
         Compute();

@@ -24,17 +24,14 @@ class BlockLookahead {
 public:
     // Whether a block of this many pixels is looked ahead of as a whole: large enough for levels
     // of many blocks, small enough that a stop is seen within some tens of milliseconds at
-    // worst. Only the formula types that run in lanes gain from it.
+    // worst. Only the formula types that run in lanes, at limits of a thousand or more, gain
+    // from it.
     static bool Covers(const RenderContext& context, int64_t area);
 
     // Computes into cache, through batch (which must publish there), the colours of the block's
     // recursion. Nothing is computed for a block that reaches outside the cache.
     void Prepare(const RenderContext& context, PointBatch& batch, const PointColorCache& cache,
                  int16_t left, int16_t top, int16_t right, int16_t bottom);
-    // The same for the edge samples alone of the blocks (left, top, right, bottom each): every
-    // sample each block's sampling will compare.
-    void PrepareSamples(const RenderContext& context, PointBatch& batch,
-                        const PointColorCache& cache, const int16_t (*blocks)[4], int count);
 
 private:
     // A block of a level while its edge is sampled.
@@ -46,7 +43,6 @@ private:
         enum { Sampling, Done, Differs } State;
     };
 
-    void Begin(const RenderContext& context, PointBatch& batch, const PointColorCache& cache);
     void SampleLevel();
     void Start(int16_t left, int16_t top, int16_t right, int16_t bottom,
                std::vector<Pending>& level);
@@ -62,8 +58,7 @@ private:
     std::vector<Pending> Level;     // the blocks whose edges are being sampled
     std::vector<Pending> NextLevel; // the quadrants of those that split
     // Neighbouring blocks share their edges: a pixel is asked for once a batch, stamped with
-    // the batch's number. Row by row over the prepared block, from (Left, Top); none when
-    // Width is 0.
+    // the batch's number. Row by row over the prepared block, from (Left, Top).
     std::vector<uint32_t> Asked;
     uint32_t BatchNumber = 0;
     int16_t Left = 0;

@@ -136,14 +136,10 @@ void WriteEdges(IndexImage& image, const FinishedBlock& b) {
 
 class Renderer {
 public:
-    // Every thread keeps the colours it computes in one cache, so that a pixel two blocks ask
-    // for is computed once.
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
-        : Context(context), Image(image), How(how),
-          Queue(image.Width, image.Height, WholeAreaFor(image, how.Threads),
-                2 * std::max(how.Threads, 1)),
-          TotalArea(int64_t{image.Width} * int64_t{image.Height}),
-          Colors(ColorCacheUpTo(image.Width - 1, image.Height - 1)) {
+        : Context(context), Image(image), How(how), WholeArea(WholeAreaFor(image, how.Threads)),
+          Queue(image.Width, image.Height, WholeArea, 2 * std::max(how.Threads, 1)),
+          TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
         Context.StopRequested = 0;
         Context.SharedColors = nullptr;
     }
@@ -190,22 +186,29 @@ private:
         std::vector<FinishedBlock> Blocks;
     };
 
+    // A block drawn whole keeps the colours it computes in its thread's own cache, so that a
+    // pixel two of its blocks ask for is computed once, and no thread touches another's colours.
+    // The large blocks, a few hundred samples in all, are examined without.
     void Work(Worker& worker) {
         RenderContext context = Context;
-        PointBatch batch(How.Backend, Colors.get(), nullptr, CacheReads::WholeBatch);
+        PointBatch examining(How.Backend);
+        const std::unique_ptr<PointColorCache> colors = ColorCacheFor(WholeArea);
+        PointBatch drawing(How.Backend, colors.get(), nullptr, CacheReads::WholeBatch);
         BlockLookahead lookahead;
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
             BlockSink sink(Image, block, worker.Stats);
-            BlockRenderer<BlockSink> renderer(context, sink, batch,
-                                              Colors != nullptr ? &lookahead : nullptr);
             BlockOutcome outcome;
-            if (whole) {
-                renderer.Draw(node.Left, node.Top, node.Right, node.Bottom);
-            } else if (Colors != nullptr) {
-                outcome = ExamineShared(node, renderer, batch, lookahead);
+            if (!whole) {
+                outcome = BlockRenderer<BlockSink>(context, sink, examining)
+                              .Examine(node.Left, node.Top, node.Right, node.Bottom);
+            } else if (colors != nullptr &&
+                       colors->Cover(node.Left, node.Top, node.Right, node.Bottom)) {
+                BlockRenderer<BlockSink>(context, sink, drawing, &lookahead)
+                    .Draw(node.Left, node.Top, node.Right, node.Bottom);
             } else {
-                outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
+                BlockRenderer<BlockSink>(context, sink, examining)
+                    .Draw(node.Left, node.Top, node.Right, node.Bottom);
             }
             if (outcome.Split) {
                 // The provisional fill is counted; the quadrants cover it all.
@@ -217,34 +220,12 @@ private:
         });
     }
 
-    // A large block, its samples computed with those of its siblings: the whole image's first,
-    // then, when it splits, its quadrants' together.
-    BlockOutcome ExamineShared(const BlockNode& node, BlockRenderer<BlockSink>& renderer,
-                               PointBatch& batch, BlockLookahead& lookahead) {
-        const int16_t block[1][4] = {{node.Left, node.Top, node.Right, node.Bottom}};
-        if (node.Depth == 0) {
-            lookahead.PrepareSamples(Context, batch, *Colors, block, 1);
-        }
-        const BlockOutcome outcome =
-            renderer.Examine(node.Left, node.Top, node.Right, node.Bottom, nullptr, true);
-        if (outcome.Split) {
-            const int16_t mx = outcome.MidX;
-            const int16_t my = outcome.MidY;
-            const int16_t quadrants[4][4] = {{node.Left, node.Top, mx, my},
-                                             {mx, my, node.Right, node.Bottom},
-                                             {node.Left, my, mx, node.Bottom},
-                                             {mx, node.Top, node.Right, my}};
-            lookahead.PrepareSamples(Context, batch, *Colors, quadrants, 4);
-        }
-        return outcome;
-    }
-
     RenderContext Context;
     IndexImage& Image;
     const ParallelRender& How;
+    const int64_t WholeArea;
     BlockQueue Queue;
     const int64_t TotalArea;
-    const std::unique_ptr<PointColorCache> Colors;
 };
 
 } // namespace

@@ -14,8 +14,27 @@
 
 class PointColorCache {
 public:
+    // The pixels from (0, 0) to (width - 1, height - 1).
     PointColorCache(int16_t width, int16_t height)
-        : Width(width), Height(height), Colors(Allocate(width, height)) {}
+        : Width(std::max<int16_t>(width, 0)), Height(std::max<int16_t>(height, 0)),
+          Capacity(size_t(Width) * size_t(Height)), Colors(Allocate(Capacity)) {}
+    // Room for the pixels of a block of up to area pixels; it holds none until Cover.
+    explicit PointColorCache(int64_t area)
+        : Capacity(size_t(std::max<int64_t>(area, 0))), Colors(Allocate(Capacity)) {}
+
+    // Forgets every colour and holds the pixels of the inclusive block instead; false, holding
+    // none, when the block is larger than its room.
+    bool Cover(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+        const int32_t width = std::max(int32_t{right} - left + 1, 0);
+        const int32_t height = std::max(int32_t{bottom} - top + 1, 0);
+        const bool fits = size_t(width) * size_t(height) <= Capacity;
+        Left = left;
+        Top = top;
+        Width = fits ? width : 0;
+        Height = fits ? height : 0;
+        std::fill_n(Colors.get(), size_t(Width) * size_t(Height), uint8_t{0});
+        return fits;
+    }
 
     // The colour of client pixel (x, y), or -1 while no thread has published it.
     int32_t Find(int16_t x, int16_t y) const {
@@ -33,7 +52,9 @@ public:
         }
     }
 
-    bool Holds(int16_t x, int16_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+    bool Holds(int16_t x, int16_t y) const {
+        return x >= Left && y >= Top && x - Left < Width && y - Top < Height;
+    }
 
 private:
     // Memory zeroed by the system page by page as it is first touched: the threads that render
@@ -45,9 +66,8 @@ private:
     };
     using Memory = std::unique_ptr<uint8_t[], Unmap>;
 
-    static Memory Allocate(int16_t width, int16_t height) {
-        const size_t size =
-            std::max<size_t>(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0), 1);
+    static Memory Allocate(size_t capacity) {
+        const size_t size = std::max<size_t>(capacity, 1);
         void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) {
             throw std::bad_alloc();
@@ -57,11 +77,14 @@ private:
     }
 
     uint8_t& Slot(int16_t x, int16_t y) const {
-        return Colors[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+        return Colors[size_t(y - Top) * size_t(Width) + size_t(x - Left)];
     }
 
-    int16_t Width;
-    int16_t Height;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    size_t Capacity;
     // 0 for a colour not known yet, else the colour + 1. Only ever accessed through atomic_ref
     // once threads share it.
     Memory Colors;
@@ -74,6 +97,15 @@ inline std::unique_ptr<PointColorCache> ColorCacheUpTo(int32_t right, int32_t bo
     };
     try {
         return std::make_unique<PointColorCache>(side(right), side(bottom));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// A cache with room for a block of up to area pixels, or null when there is no memory for one.
+inline std::unique_ptr<PointColorCache> ColorCacheFor(int64_t area) {
+    try {
+        return std::make_unique<PointColorCache>(area);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
