@@ -16,17 +16,23 @@ constexpr int32_t LargestBatch = 4096;
 // Iterations a looked-ahead block may take, all its points at the limit: some tens of
 // milliseconds.
 constexpr int64_t IterationBudget = int64_t{1} << 28;
-// Below this limit every point is soon done, and so is every batch however few its points: the
-// lookahead's bookkeeping costs more than the idle lanes it saves.
+// Below this limit a point in lanes is soon done, and so is every batch however few its points:
+// the bookkeeping of kept colours and of the lookahead costs more than it saves.
 constexpr int64_t SmallestLimit = 1000;
+
+int64_t LimitOf(const RenderContext& context) {
+    return std::max<int64_t>(CountLimit(context.Point.Formula.MaxIterations), 1);
+}
 
 } // namespace
 
+bool KeepsColors(const RenderContext& context) {
+    return !RunsInLanes(context.Point.Formula.FractalType) || LimitOf(context) >= SmallestLimit;
+}
+
 bool BlockLookahead::Covers(const RenderContext& context, int64_t area) {
-    const FormulaSettings& formula = context.Point.Formula;
-    const int64_t limit = std::max<int64_t>(CountLimit(formula.MaxIterations), 1);
-    return RunsInLanes(formula.FractalType) && limit >= SmallestLimit && area <= LargestArea &&
-           area * limit <= IterationBudget;
+    return RunsInLanes(context.Point.Formula.FractalType) && KeepsColors(context) &&
+           area <= LargestArea && area * LimitOf(context) <= IterationBudget;
 }
 
 void BlockLookahead::Prepare(const RenderContext& context, PointBatch& batch,

@@ -20,12 +20,16 @@
 #include <cstdint>
 #include <vector>
 
+// Whether a rendering gains from keeping the colours it computes, to find a pixel asked for again
+// rather than compute it: unless its points are cheap, as those of the formula types that run in
+// lanes are below a limit of a thousand, where the looking up costs more than it saves.
+bool KeepsColors(const RenderContext& context);
+
 class BlockLookahead {
 public:
     // Whether a block of this many pixels is looked ahead of as a whole: large enough for levels
     // of many blocks, small enough that a stop is seen within some tens of milliseconds at
-    // worst. Only the formula types that run in lanes, at limits of a thousand or more, gain
-    // from it.
+    // worst. Only the formula types that run in lanes gain from it, where colours are kept.
     static bool Covers(const RenderContext& context, int64_t area);
 
     // Computes into cache, through batch (which must publish there), the colours of the block's

@@ -266,13 +266,13 @@ private:
 };
 
 // The recursion with batched points on the given back-end. Without colours shared by threads
-// working ahead it keeps its own, so that a pixel asked for again is computed once: the corner
-// that quadrants share, the samples of a block then computed point by point; near detail, a fifth
-// of the points the recursion asks for.
+// working ahead it keeps its own where that pays, so that a pixel asked for again is computed
+// once: the corner that quadrants share, the samples of a block then computed point by point;
+// near detail, a fifth of the points the recursion asks for.
 template <DrawBlockSink Sink>
 void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int16_t left,
                    int16_t top, int16_t right, int16_t bottom) {
-    if (context.SharedColors != nullptr) {
+    if (context.SharedColors != nullptr || !KeepsColors(context)) {
         PointBatch batch(backend, context.SharedColors);
         BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
         return;

@@ -192,7 +192,8 @@ private:
     void Work(Worker& worker) {
         RenderContext context = Context;
         PointBatch examining(How.Backend);
-        const std::unique_ptr<PointColorCache> colors = ColorCacheFor(WholeArea);
+        const std::unique_ptr<PointColorCache> colors =
+            KeepsColors(context) ? ColorCacheFor(WholeArea) : nullptr;
         PointBatch drawing(How.Backend, colors.get(), nullptr, CacheReads::WholeBatch);
         BlockLookahead lookahead;
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
