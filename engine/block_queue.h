@@ -25,17 +25,25 @@ struct BlockNode {
     int64_t Area() const { return int64_t{Right - Left + 1} * int64_t{Bottom - Top + 1}; }
 };
 
+// How a whole image is shared out between threads that draw it: blocks up to WholeArea are drawn
+// whole, the largest first, so that by the end only small ones are left; and once the blocks left
+// are few, those larger than a quarter of a thread's share of them are examined alone again, down
+// to blocks of 64 x 64.
+struct ImageShares {
+    int64_t WholeArea;
+    int Threads;
+};
+
 class BlockQueue {
 public:
     // Blocks up to this area are drawn whole unless told otherwise: small enough for a few
     // hundred blocks per image, so that every thread has work to the end.
     static constexpr int64_t DefaultWholeArea = 64 * 64;
 
-    // The whole client area as the first block; blocks larger than wholeArea are shared, and
-    // so are those larger than DefaultWholeArea while fewer than lowWater blocks are pending,
-    // so that the last of the work spreads over the threads.
-    BlockQueue(int16_t width, int16_t height, int64_t wholeArea = DefaultWholeArea,
-               int lowWater = 0);
+    // The whole client area as the first block, handed out in the sequential order.
+    BlockQueue(int16_t width, int16_t height);
+    // The same shared out for threads that draw the whole image.
+    BlockQueue(int16_t width, int16_t height, ImageShares shares);
 
     // The next block to work on; false once every block is done or the work is abandoned.
     bool Take(BlockNode& node);
@@ -57,12 +65,15 @@ public:
     int64_t DoneArea() const { return Finished.load(std::memory_order_relaxed); }
 
 private:
+    // The order of the heap: whether a is handed out after b.
+    bool Later(const BlockNode& a, const BlockNode& b) const;
+
     const int64_t WholeArea;
-    const int LowWater;
-    std::atomic<int> PendingCount{1}; // Pending.size(), for IsShared
+    const int Threads;             // 0: in the sequential order
+    std::atomic<int64_t> OpenArea; // of the blocks pending or being worked on
     std::mutex Mutex;
     std::condition_variable Changed;
-    std::vector<BlockNode> Pending; // a heap, first in order at the top; guarded by Mutex
+    std::vector<BlockNode> Pending; // a heap, first handed out at the top; guarded by Mutex
     int64_t Outstanding = 1;        // blocks pending or being worked on; guarded by Mutex
     bool Abandoned = false;         // guarded by Mutex
     std::atomic<int64_t> Finished{0};

@@ -18,8 +18,8 @@
 namespace {
 
 // The largest block one thread draws whole: a larger block batches more points together, and
-// some 32 blocks a thread keep every thread busy; near the end the queue shares the larger ones
-// again.
+// some 32 blocks a thread keep every thread busy; towards the end the queue shares the larger
+// ones again.
 int64_t WholeAreaFor(const IndexImage& image, int threads) {
     const int64_t area = int64_t{image.Width} * int64_t{image.Height};
     return std::clamp<int64_t>(area / (32 * std::max(threads, 1)), BlockQueue::DefaultWholeArea,
@@ -138,7 +138,7 @@ class Renderer {
 public:
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
         : Context(context), Image(image), How(how), WholeArea(WholeAreaFor(image, how.Threads)),
-          Queue(image.Width, image.Height, WholeArea, 2 * std::max(how.Threads, 1)),
+          Queue(image.Width, image.Height, ImageShares{WholeArea, std::max(how.Threads, 1)}),
           TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
         Context.StopRequested = 0;
         Context.SharedColors = nullptr;
