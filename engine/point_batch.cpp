@@ -39,8 +39,8 @@ void PointBatch::Compute(const PointColorSettings& settings) {
     // Piece by piece, so that colours another thread publishes meanwhile are taken, not
     // computed again, and an abandon is seen soon.
     const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
-                                                                     : FunctionIterationsPerPiece;
+    const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
+    const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
     const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
     for (size_t first = 0; first < n && !Abandoned(); first += piece) {
         const size_t end = std::min(n, first + piece);
@@ -88,7 +88,7 @@ uint16_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int
 void PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
                               const int16_t* ys, uint16_t* colors, size_t n) {
     const FormulaSettings& formula = settings.Formula;
-    if (!RunsInLanes(formula.FractalType)) {
+    if (settings.Deep != nullptr || !RunsInLanes(formula.FractalType)) {
         for (size_t i = 0; i < n; ++i) {
             colors[i] = PointColor(settings, xs[i], ys[i]);
         }
