@@ -123,16 +123,16 @@ std::unique_ptr<DeepPointColors> DeepColorsFor(const FractalParams& view, int wi
     return std::make_unique<DeepPointColors>(deep, formula, width, height, std::move(stop));
 }
 
-std::string MagnificationText(const PlaneView& view) {
+std::string MagnificationText(const PlaneView& view, int digits) {
     char text[64];
     // Where doubles hold the magnification, it is theirs, as it always was.
     if (!view.Deep || (std::isnormal(view.YExtent) && std::isnormal(1.0 / view.YExtent))) {
-        std::snprintf(text, sizeof text, "%g", 1.0 / view.YExtent);
+        std::snprintf(text, sizeof text, "%.*g", digits, 1.0 / view.YExtent);
         return text;
     }
     BigFloat one(1.0, 64);
     const BigFloat magnification = one / view.Deep->Extent.WithPrecision(64);
-    mpfr_snprintf(text, sizeof text, "%Rg", magnification.Get());
+    mpfr_snprintf(text, sizeof text, "%.*Rg", digits, magnification.Get());
     return text;
 }
 
@@ -149,6 +149,11 @@ std::string ExtentText(const PlaneView& view) {
 }
 
 namespace {
+
+// A text without the '+' our readers allow before a number.
+std::string_view Unsigned(std::string_view text) {
+    return text.size() > 1 && text.front() == '+' && text[1] != '-' ? text.substr(1) : text;
+}
 
 // The double of a text, or the number in full when the double is not all of it.
 struct PlaneNumber {
@@ -205,8 +210,18 @@ ParsedPlaneView PlaneViewFromText(std::string_view left, std::string_view top,
         parsed.Error = "extent";
         return parsed;
     }
-    view.YExtent = deep.View->Extent.ToDouble();
+    // Each number at the view's precision from its own digits, not widened from fewer bits,
+    // so that its shortest text is the one it was read from.
     auto numbers = std::make_shared<DeepView>(std::move(*deep.View));
+    const auto reread = [&numbers](std::string_view text, BigFloat& number) {
+        const int bits = std::max(numbers->PrecisionBits, BigFloat::PrecisionForText(text));
+        number = *BigFloat::FromText(text, bits).Value;
+        numbers->PrecisionBits = std::max(numbers->PrecisionBits, bits);
+    };
+    reread(Unsigned(left), numbers->Left);
+    reread(Unsigned(top), numbers->Top);
+    reread(Unsigned(extent), numbers->Extent);
+    view.YExtent = numbers->Extent.ToDouble();
     view.Deep = std::move(numbers);
     parsed.View = view;
     return parsed;

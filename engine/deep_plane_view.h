@@ -33,8 +33,9 @@ bool RendersDeep(const PlaneView& view, int height);
 std::unique_ptr<DeepPointColors> DeepColorsFor(const FractalParams& view, int width, int height,
                                                DeepStop stop);
 
-// The magnification 1 / YExtent as "%g" shows it, at any depth: "3.2e+150", "1e+1000".
-std::string MagnificationText(const PlaneView& view);
+// The magnification 1 / YExtent as "%.<digits>g" shows it, at any depth: "3.2e+150",
+// "1e+1000".
+std::string MagnificationText(const PlaneView& view, int digits = 6);
 
 // The shortest text of a coordinate that reads back to it: the double's, or the number in full.
 std::string LeftText(const PlaneView& view);
