@@ -109,6 +109,13 @@ DeepView FullNumbersOf(const PlaneView& view) {
     return full;
 }
 
+BigFloat Widened(const BigFloat& number, int precisionBits) {
+    if (precisionBits <= number.Precision() || number.Precision() <= 53) {
+        return number.WithPrecision(precisionBits);
+    }
+    return *BigFloat::FromText(number.ToText(), precisionBits).Value;
+}
+
 bool RendersDeep(const PlaneView& view, int height) {
     return view.Deep && IsDeepView(view.Deep->Left, view.Deep->Top, view.Deep->Extent, height);
 }
@@ -210,13 +217,16 @@ ParsedPlaneView PlaneViewFromText(std::string_view left, std::string_view top,
         parsed.Error = "extent";
         return parsed;
     }
-    // Each number at the view's precision from its own digits, not widened from fewer bits,
-    // so that its shortest text is the one it was read from.
+    // Each number from its own digits at the precision the view needs on the highest image, or
+    // that every digit given needs: not widened from fewer bits, so that its shortest text is
+    // the one it was read from, whatever the order the numbers come in.
     auto numbers = std::make_shared<DeepView>(std::move(*deep.View));
+    numbers->PrecisionBits = std::max(
+        {DeepPrecisionBits(numbers->Left, numbers->Top, numbers->Extent, HighestImageHeight),
+         BigFloat::PrecisionForText(Unsigned(left)), BigFloat::PrecisionForText(Unsigned(top)),
+         BigFloat::PrecisionForText(Unsigned(extent))});
     const auto reread = [&numbers](std::string_view text, BigFloat& number) {
-        const int bits = std::max(numbers->PrecisionBits, BigFloat::PrecisionForText(text));
-        number = *BigFloat::FromText(text, bits).Value;
-        numbers->PrecisionBits = std::max(numbers->PrecisionBits, bits);
+        number = *BigFloat::FromText(text, numbers->PrecisionBits).Value;
     };
     reread(Unsigned(left), numbers->Left);
     reread(Unsigned(top), numbers->Top);

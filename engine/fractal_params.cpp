@@ -45,17 +45,13 @@ ViewFromRectResult ViewFromRect(ImageView& imageView, int16_t clientHeight, doub
 PlaneView DeepViewFromRect(const PlaneView& imageView, int scaleHeight, int32_t left, int32_t top,
                            int32_t height) {
     const DeepView full = FullNumbersOf(imageView);
-    // Enough bits for the new view's spacing under the largest coordinate, and some to spare.
-    const int bits =
-        DeepPrecisionBits(full.Left, full.Top, full.Extent / long{height > 0 ? height : 1},
-                          std::max(scaleHeight, 1)) +
-        32;
-    const BigFloat spacing = full.Extent.WithPrecision(bits) / long{std::max(scaleHeight, 1)};
-    const BigFloat leftX = full.Left.WithPrecision(bits) + spacing * long{left};
-    const BigFloat topY = full.Top.WithPrecision(bits) - spacing * long{top};
+    // The bits the new view needs on the highest image, and some to spare.
+    const BigFloat newExtent =
+        full.Extent * long{std::max(height, 1)} / long{std::max(scaleHeight, 1)};
+    const int bits = DeepPrecisionBits(full.Left, full.Top, newExtent, HighestImageHeight) + 8;
+    const BigFloat spacing = Widened(full.Extent, bits) / long{std::max(scaleHeight, 1)};
+    const BigFloat leftX = Widened(full.Left, bits) + spacing * long{left};
+    const BigFloat topY = Widened(full.Top, bits) - spacing * long{top};
     const BigFloat extent = spacing * long{height};
-    if (extent.IsZero()) {
-        return PlaneViewOf(leftX, topY, full.Extent);
-    }
     return PlaneViewOf(leftX, topY, extent);
 }

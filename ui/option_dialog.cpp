@@ -179,7 +179,9 @@ void TOptionDialog::HandleMagnification(TMessage& msg) {
     const std::string typed = Trimmed(text);
     const ParsedBigFloat magnification = BigFloat::FromText(typed);
     const DeepView full = FullNumbersOf(Full);
-    if (magnification.Value && !magnification.Value->IsZero()) {
+    // A magnification beyond doubles is refused as always; its extent may be typed instead.
+    if (magnification.Value && !magnification.Value->IsZero() &&
+        std::isfinite(magnification.Value->ToDouble())) {
         const BigFloat one(1.0, magnification.Value->Precision() + 16);
         const BigFloat extent = one / *magnification.Value;
         // Only where the view needs its numbers in full: elsewhere the box reads as always.
@@ -364,21 +366,22 @@ void TOptionDialog::Recombine() {
 
 bool TOptionDialog::StepFull(int zoom, int right, int up) {
     const DeepView full = FullNumbersOf(Full);
-    const int bits =
-        std::max(full.PrecisionBits,
-                 DeepPrecisionBits(full.Left, full.Top, full.Extent, HighestImageHeight)) +
-        8;
-    BigFloat extent = full.Extent.WithPrecision(bits);
+    // The bits the stepped view needs, with a margin: the digits do not grow step by step.
+    const int bits = std::max(
+        full.PrecisionBits,
+        DeepPrecisionBits(full.Left, full.Top, full.Extent / long{2}, HighestImageHeight) + 8);
+    BigFloat extent = Widened(full.Extent, bits);
     const BigFloat quarter = extent / long{4};
-    const BigFloat left = full.Left.WithPrecision(bits) + quarter * long{right};
-    const BigFloat top = full.Top.WithPrecision(bits) + quarter * long{up};
+    const BigFloat left = Widened(full.Left, bits) + quarter * long{right};
+    const BigFloat top = Widened(full.Top, bits) + quarter * long{up};
     extent = zoom > 0 ? extent / long{2} : (zoom < 0 ? extent * long{2} : extent);
     if (!Full.Deep && !IsDeepView(left, top, extent, HighestImageHeight)) {
         return false;
     }
-    ParsedPlaneView parsed = PlaneViewFromText(left.ToText(), top.ToText(), extent.ToText());
-    if (parsed.View) {
-        Full = std::move(*parsed.View);
+    // Nothing changes where a number would leave doubles' range.
+    if (std::isfinite(left.ToDouble()) && std::isfinite(top.ToDouble()) &&
+        std::isfinite(extent.ToDouble()) && !extent.IsZero()) {
+        Full = PlaneViewOf(left, top, extent);
         LeftX.Current = Full.LeftX;
         TopY.Current = Full.TopY;
         YExtent.Current = Full.YExtent;
