@@ -11,6 +11,9 @@
 
 namespace {
 
+// The bits a view read from text keeps beyond what it needs.
+constexpr int ZoomRoomBits = 64;
+
 // A double keeps 17 significant decimal digits; a text with more asks for more.
 constexpr int DoubleDigits = 17;
 
@@ -107,13 +110,6 @@ DeepView FullNumbersOf(const PlaneView& view) {
     full.Extent = Exactly(view.YExtent);
     full.PrecisionBits = 53;
     return full;
-}
-
-BigFloat Widened(const BigFloat& number, int precisionBits) {
-    if (precisionBits <= number.Precision() || number.Precision() <= 53) {
-        return number.WithPrecision(precisionBits);
-    }
-    return *BigFloat::FromText(number.ToText(), precisionBits).Value;
 }
 
 bool RendersDeep(const PlaneView& view, int height) {
@@ -217,12 +213,14 @@ ParsedPlaneView PlaneViewFromText(std::string_view left, std::string_view top,
         parsed.Error = "extent";
         return parsed;
     }
-    // Each number from its own digits at the precision the view needs on the highest image, or
-    // that every digit given needs: not widened from fewer bits, so that its shortest text is
-    // the one it was read from, whatever the order the numbers come in.
+    // Each number from its own digits at the precision that every digit given needs, or that
+    // the view needs on the highest image with room for 64 halvings more: not widened from fewer
+    // bits, so that its shortest text is the one it was read from, whatever the order the
+    // numbers come in, and zooms in from it keep its digits.
     auto numbers = std::make_shared<DeepView>(std::move(*deep.View));
     numbers->PrecisionBits = std::max(
-        {DeepPrecisionBits(numbers->Left, numbers->Top, numbers->Extent, HighestImageHeight),
+        {DeepPrecisionBits(numbers->Left, numbers->Top, numbers->Extent, HighestImageHeight) +
+             ZoomRoomBits,
          BigFloat::PrecisionForText(Unsigned(left)), BigFloat::PrecisionForText(Unsigned(top)),
          BigFloat::PrecisionForText(Unsigned(extent))});
     const auto reread = [&numbers](std::string_view text, BigFloat& number) {

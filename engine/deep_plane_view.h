@@ -25,11 +25,6 @@ PlaneView PlaneViewOf(const BigFloat& left, const BigFloat& top, const BigFloat&
 // Left, top and extent in full: the view's own, or its doubles exactly.
 DeepView FullNumbersOf(const PlaneView& view);
 
-// A number of a view at more bits: from its own shortest digits where it is a number in full, so
-// that a typed 2.5e-30 halves to 1.25e-30 and not to the rounding its first bits made; a double
-// exactly.
-BigFloat Widened(const BigFloat& number, int precisionBits);
-
 // Whether a rendering height pixels high counts its points by DeepPointColors.
 bool RendersDeep(const PlaneView& view, int height);
 

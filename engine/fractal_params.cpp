@@ -49,9 +49,10 @@ PlaneView DeepViewFromRect(const PlaneView& imageView, int scaleHeight, int32_t 
     const BigFloat newExtent =
         full.Extent * long{std::max(height, 1)} / long{std::max(scaleHeight, 1)};
     const int bits = DeepPrecisionBits(full.Left, full.Top, newExtent, HighestImageHeight) + 8;
-    const BigFloat spacing = Widened(full.Extent, bits) / long{std::max(scaleHeight, 1)};
-    const BigFloat leftX = Widened(full.Left, bits) + spacing * long{left};
-    const BigFloat topY = Widened(full.Top, bits) - spacing * long{top};
+    const int wide = std::max(bits, full.PrecisionBits);
+    const BigFloat spacing = full.Extent.WithPrecision(wide) / long{std::max(scaleHeight, 1)};
+    const BigFloat leftX = full.Left.WithPrecision(wide) + spacing * long{left};
+    const BigFloat topY = full.Top.WithPrecision(wide) - spacing * long{top};
     const BigFloat extent = spacing * long{height};
     return PlaneViewOf(leftX, topY, extent);
 }

@@ -370,10 +370,10 @@ bool TOptionDialog::StepFull(int zoom, int right, int up) {
     const int bits = std::max(
         full.PrecisionBits,
         DeepPrecisionBits(full.Left, full.Top, full.Extent / long{2}, HighestImageHeight) + 8);
-    BigFloat extent = Widened(full.Extent, bits);
+    BigFloat extent = full.Extent.WithPrecision(bits);
     const BigFloat quarter = extent / long{4};
-    const BigFloat left = Widened(full.Left, bits) + quarter * long{right};
-    const BigFloat top = Widened(full.Top, bits) + quarter * long{up};
+    const BigFloat left = full.Left.WithPrecision(bits) + quarter * long{right};
+    const BigFloat top = full.Top.WithPrecision(bits) + quarter * long{up};
     extent = zoom > 0 ? extent / long{2} : (zoom < 0 ? extent * long{2} : extent);
     if (!Full.Deep && !IsDeepView(left, top, extent, HighestImageHeight)) {
         return false;

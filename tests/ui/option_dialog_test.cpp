@@ -502,7 +502,11 @@ TEST_F(OptionDialogTest, TypedDeepViewsRoundTripDigitForDigit) {
         Click(dialog, IDC_ZOOMIN);
         EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(1.25e-30));
         Click(dialog, IDC_MOVERIGHT);
-        EXPECT_EQ(Text(dialog, IDC_LEFTX), "-0.74364388703715870475219150611445801836243845");
+        // The decimal sum, to a digit far below the view's pixels (binary numbers in full are
+        // not decimal ones).
+        const std::string moved = "-0.74364388703715870475219150611445801836243845";
+        EXPECT_EQ(Text(dialog, IDC_LEFTX).substr(0, moved.size()), moved);
+        EXPECT_LT(Text(dialog, IDC_LEFTX).size(), moved.size() + 40);
     });
     EXPECT_EQ(Child()->Deep->Extent.ToText(), "1.25e-30");
 }
@@ -572,13 +576,11 @@ TEST_F(OptionDialogTest, AThousandZoomsGoOnPastDoublesInFull) {
     ASSERT_TRUE(Child()->Deep);
     const BigFloat expected = BigFloat(2.5, 64) / BigFloat(std::ldexp(1.0, 1000), 64) /
                               BigFloat(std::ldexp(1.0, 100), 64);
-    // Every number within a millionth of a pixel of 300 of the exact one.
-    const BigFloat close = expected / 300e6;
-    EXPECT_LT((Child()->Deep->Extent - expected).Abs(), close) << Child()->Deep->Extent.ToText();
+    EXPECT_TRUE(Child()->Deep->Extent == expected) << Child()->Deep->Extent.ToText();
     EXPECT_EQ(Child()->YExtent, 0.0) << "no double is that small";
-    // The corner is the doubles' from before the zooms went past them.
-    EXPECT_LT((Child()->Deep->Left - BigFloat(-2.1, 53)).Abs(), close);
-    EXPECT_LT((Child()->Deep->Top - BigFloat(1.25, 53)).Abs(), close);
+    // The corner is the doubles' from before the zooms went past them, exactly.
+    EXPECT_TRUE(Child()->Deep->Left == BigFloat(-2.1, 53));
+    EXPECT_TRUE(Child()->Deep->Top == BigFloat(1.25, 53));
     EXPECT_EQ(Child()->LeftX, -2.1);
     EXPECT_EQ(Child()->TopY, 1.25);
 
