@@ -49,6 +49,10 @@ TEST_F(DeepViewUiTest, AKeyStopsTheReferenceOrbit) {
     EXPECT_EQ(Child->StopRequested, 1);
     EXPECT_FALSE(Child->ImageComplete);
     EXPECT_EQ(Child->Title, "Mag: 2e+30");
+    // No pixel was drawn, not even the provisional fill of the centre's colour (the set's).
+    for (COLORREF shown : Surface(Child)) {
+        ASSERT_NE(shown, PALETTEINDEX(128)) << "a pixel drawn from a reference cut short";
+    }
 }
 
 // At the tip -2 the reference (just left of it) escapes within a few dozen updates, and the
