@@ -3,9 +3,10 @@
 // "mandel" pixels in doubles four at a time (AVX2): the exact perturbation steps of four pixels
 // in one vector, the reference's values gathered at each lane's own index, rebasing and the end
 // of a pixel per lane, and a finished lane refilled with the row's next pixel. A lane whose
-// difference the tables can take two steps or more takes its longest run on its own. The counts
-// equal the one-pixel-at-a-time loop's exactly: the same choices and the same operations in the
-// same order, without fused multiply-adds.
+// difference the tables can take two steps or more runs its skips on its own while the other
+// three wait, and comes back to the vector at its next exact step. The counts equal the
+// one-pixel-at-a-time loop's exactly: the same choices and the same operations in the same
+// order, without fused multiply-adds.
 //
 // Only plain data crosses into the AVX2 file, so nothing of the scalar loop is built twice.
 

@@ -155,6 +155,10 @@ private:
     }
 
     unsigned PassUntilCounted();
+    unsigned TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi, __m256i n,
+                           Indices& m) const;
+    unsigned TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr, __m256d& dzi,
+                       __m256i& n, Indices& m);
 
     const LaneRowInputs& In;
     const double* DcRe;
@@ -168,6 +172,63 @@ private:
     int Polls = 0;
     bool Stopped = false;
 };
+
+// The pass of a vector where some lanes skip: those run their skips on their own, from their
+// state before the step; the others take the step. Returns the skipping lanes now counted.
+unsigned LaneRun::TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr, __m256d& dzi,
+                            __m256i& n, Indices& m) {
+    const unsigned skipping = static_cast<unsigned>(_mm256_movemask_pd(skips));
+    _mm256_store_pd(Block.DzRe, _mm256_blendv_pd(nr, dzr, skips));
+    _mm256_store_pd(Block.DzIm, _mm256_blendv_pd(ni, dzi, skips));
+    const __m256i stepped = _mm256_andnot_si256(_mm256_castpd_si256(skips), _mm256_set1_epi64x(1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Block.N), _mm256_add_epi64(n, stepped));
+    unsigned counted = 0;
+    for (int l = 0; l < Lanes; ++l) {
+        Block.M[l] = m.At[l];
+        if ((skipping >> l & 1) == 0) {
+            ++Block.M[l];
+        } else if (SkipPasses(In, Block, l, Polls)) {
+            counted |= 1u << l;
+        }
+        m.At[l] = Block.M[l];
+    }
+    dzr = _mm256_load_pd(Block.DzRe);
+    dzi = _mm256_load_pd(Block.DzIm);
+    n = _mm256_load_si256(reinterpret_cast<const __m256i*>(Block.N));
+    return counted;
+}
+
+// The escape test and the rebase of the lanes that took the exact step; returns those counted.
+unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi,
+                                __m256i n, Indices& m) const {
+    const ZAt next = LoadZ(In.Z, m);
+    const __m256d pr = _mm256_add_pd(next.Re, dzr);
+    const __m256d pi = _mm256_add_pd(next.Im, dzi);
+    const __m256d pNorm = _mm256_add_pd(_mm256_mul_pd(pr, pr), _mm256_mul_pd(pi, pi));
+    const __m256d counted = _mm256_or_pd(
+        _mm256_cmp_pd(pNorm, _mm256_set1_pd(4.0), _CMP_GT_OQ),
+        _mm256_castsi256_pd(_mm256_cmpgt_epi64(n, _mm256_set1_epi64x(In.CountMax - 1))));
+    const auto skipping = static_cast<unsigned>(_mm256_movemask_pd(skips));
+    const unsigned done = static_cast<unsigned>(_mm256_movemask_pd(counted)) & active & ~skipping;
+    // Nearer the start (0) than the difference is long, or at the reference's end: rebase.
+    const __m256d dzNorm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
+    const __m256i atLast =
+        _mm256_set_epi64x(-int64_t{m.At[3] == In.Last}, -int64_t{m.At[2] == In.Last},
+                          -int64_t{m.At[1] == In.Last}, -int64_t{m.At[0] == In.Last});
+    const __m256d rebase = _mm256_andnot_pd(
+        skips, _mm256_or_pd(_mm256_cmp_pd(pNorm, dzNorm, _CMP_LT_OQ), _mm256_castsi256_pd(atLast)));
+    // A branch, not a select: rebases are rare, and the next pass need not wait for this one's
+    // tests.
+    const auto rebased = static_cast<unsigned>(_mm256_movemask_pd(rebase));
+    if (rebased != 0) [[unlikely]] {
+        dzr = _mm256_blendv_pd(dzr, pr, rebase);
+        dzi = _mm256_blendv_pd(dzi, pi, rebase);
+        for (int l = 0; l < Lanes; ++l) {
+            m.At[l] = (rebased >> l & 1) != 0 ? 0 : m.At[l];
+        }
+    }
+    return done;
+}
 
 // Passes of the four lanes until one or more are counted; returns those lanes, with every
 // lane's state back in Block. A pass is the scalar loop's: a run of the tables where they skip,
@@ -184,10 +245,8 @@ unsigned LaneRun::PassUntilCounted() {
     Indices m{{Block.M[0], Block.M[1], Block.M[2], Block.M[3]}};
     __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(Block.N));
     const __m256i one = _mm256_set1_epi64x(1);
-    const __m256i countLast = _mm256_set1_epi64x(In.CountMax - 1);
     // A skip of two steps must stay within the largest count: n + 2 <= CountMax.
     const __m256i skipLast = _mm256_set1_epi64x(In.CountMax - 2);
-    const __m256d four = _mm256_set1_pd(4.0);
     const double* radii = In.SkipRadius2;
     unsigned done = 0;
     while (done == 0) {
@@ -215,51 +274,9 @@ unsigned LaneRun::PassUntilCounted() {
             }
             n = _mm256_add_epi64(n, one);
         } else {
-            // The skipping lanes from their state before the step, the others stepped.
-            _mm256_store_pd(Block.DzRe, _mm256_blendv_pd(nr, dzr, skips));
-            _mm256_store_pd(Block.DzIm, _mm256_blendv_pd(ni, dzi, skips));
-            _mm256_store_si256(
-                reinterpret_cast<__m256i*>(Block.N),
-                _mm256_add_epi64(n, _mm256_andnot_si256(_mm256_castpd_si256(skips), one)));
-            for (int l = 0; l < Lanes; ++l) {
-                Block.M[l] = m.At[l];
-                if ((skipping >> l & 1) == 0) {
-                    ++Block.M[l];
-                } else if (SkipPasses(In, Block, l, Polls)) {
-                    skipDone |= 1u << l;
-                }
-                m.At[l] = Block.M[l];
-            }
-            dzr = _mm256_load_pd(Block.DzRe);
-            dzi = _mm256_load_pd(Block.DzIm);
-            n = _mm256_load_si256(reinterpret_cast<const __m256i*>(Block.N));
+            skipDone = TakeSkips(skips, nr, ni, dzr, dzi, n, m);
         }
-        const ZAt next = LoadZ(In.Z, m);
-        const __m256d pr = _mm256_add_pd(next.Re, dzr);
-        const __m256d pi = _mm256_add_pd(next.Im, dzi);
-        const __m256d pNorm = _mm256_add_pd(_mm256_mul_pd(pr, pr), _mm256_mul_pd(pi, pi));
-        const __m256d counted = _mm256_or_pd(_mm256_cmp_pd(pNorm, four, _CMP_GT_OQ),
-                                             _mm256_castsi256_pd(_mm256_cmpgt_epi64(n, countLast)));
-        // The lanes that skipped have had their tests already.
-        done = (static_cast<unsigned>(_mm256_movemask_pd(counted)) & active & ~skipping) | skipDone;
-        // Nearer the start (0) than the difference is long, or at the reference's end: rebase.
-        const __m256d dzNorm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
-        const __m256i atLast =
-            _mm256_set_epi64x(-int64_t{m.At[3] == In.Last}, -int64_t{m.At[2] == In.Last},
-                              -int64_t{m.At[1] == In.Last}, -int64_t{m.At[0] == In.Last});
-        const __m256d rebase =
-            _mm256_andnot_pd(skips, _mm256_or_pd(_mm256_cmp_pd(pNorm, dzNorm, _CMP_LT_OQ),
-                                                 _mm256_castsi256_pd(atLast)));
-        // A branch, not a select: rebases are rare, and the next pass need not wait for this
-        // one's tests.
-        const auto rebased = static_cast<unsigned>(_mm256_movemask_pd(rebase));
-        if (rebased != 0) [[unlikely]] {
-            dzr = _mm256_blendv_pd(dzr, pr, rebase);
-            dzi = _mm256_blendv_pd(dzi, pi, rebase);
-            for (int l = 0; l < Lanes; ++l) {
-                m.At[l] = (rebased >> l & 1) != 0 ? 0 : m.At[l];
-            }
-        }
+        done = TestAndRebase(skips, active, dzr, dzi, n, m) | skipDone;
         if (++Polls >= PassesPerPoll) {
             Polls = 0;
             if (In.StopNow(In.Context)) {
