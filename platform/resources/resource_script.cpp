@@ -325,6 +325,25 @@ private:
         return Fail("missing END for the BEGIN of line " + std::to_string(openLine));
     }
 
+    // A BEGIN ... END block, its items read one at a time by readItem.
+    template <class ReadItem> bool Block(ReadItem readItem) {
+        int openLine = 0;
+        if (!OpenBlock(openLine)) {
+            return false;
+        }
+        for (;;) {
+            if (Tok.Kind == ResourceTokenKind::End) {
+                return MissingEnd(openLine);
+            }
+            if (IsBlockEnd()) {
+                return Advance();
+            }
+            if (!readItem()) {
+                return false;
+            }
+        }
+    }
+
     bool Resource() {
         const ResourceToken nameToken = Tok;
         if (Tok.Kind != ResourceTokenKind::Identifier && Tok.Kind != ResourceTokenKind::Number) {
@@ -467,25 +486,16 @@ private:
         }
         AcceleratorTableResource table;
         table.Name = name;
-        int openLine = 0;
-        if (!OpenBlock(openLine)) {
-            return false;
-        }
-        for (;;) {
-            if (Tok.Kind == ResourceTokenKind::End) {
-                return MissingEnd(openLine);
-            }
-            if (IsBlockEnd()) {
-                if (!Advance()) {
-                    return false;
-                }
-                break;
-            }
+        const bool read = Block([&] {
             AcceleratorResource key;
             if (!AcceleratorKey(key)) {
                 return false;
             }
             table.Keys.push_back(key);
+            return true;
+        });
+        if (!read) {
+            return false;
         }
         Script.AcceleratorTables.push_back(std::move(table));
         return true;
@@ -581,25 +591,16 @@ private:
         }
         dialog.Style = static_cast<uint32_t>(style) | (hasCaption ? WS_CAPTION : 0) |
                        (hasFont ? DS_SETFONT : 0);
-        int openLine = 0;
-        if (!OpenBlock(openLine)) {
-            return false;
-        }
-        for (;;) {
-            if (Tok.Kind == ResourceTokenKind::End) {
-                return MissingEnd(openLine);
-            }
-            if (IsBlockEnd()) {
-                if (!Advance()) {
-                    return false;
-                }
-                break;
-            }
+        const bool read = Block([&] {
             ControlResource control;
             if (!Control(control)) {
                 return false;
             }
             dialog.Controls.push_back(std::move(control));
+            return true;
+        });
+        if (!read) {
+            return false;
         }
         Script.Dialogs.push_back(std::move(dialog));
         return true;

@@ -2,6 +2,7 @@
 
 #include "platform/resources/resource_access.h"
 #include "platform/windows/frame_window.h"
+#include "platform/windows/input_filter.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/qt_application.h"
@@ -15,21 +16,6 @@
 #include <string>
 
 namespace {
-
-// The widget a key event is meant for: the focus widget of the window it came to.
-const QWidget* KeyTarget(QObject* receiver) {
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
-        return widget;
-    }
-    if (auto* window = qobject_cast<QWindow*>(receiver)) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == window) {
-                return top->focusWidget() != nullptr ? top->focusWidget() : top;
-            }
-        }
-    }
-    return QApplication::focusWidget();
-}
 
 uint8_t ModifierFlags(Qt::KeyboardModifiers modifiers) {
     return static_cast<uint8_t>(((modifiers & Qt::AltModifier) ? FALT : 0) |

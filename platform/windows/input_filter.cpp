@@ -14,21 +14,6 @@
 
 namespace {
 
-// The widget a key event is meant for: the focus widget of the window it came to.
-QWidget* KeyTarget(QObject* receiver) {
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
-        return widget;
-    }
-    if (auto* window = qobject_cast<QWindow*>(receiver)) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() == window) {
-                return top->focusWidget() != nullptr ? top->focusWidget() : top;
-            }
-        }
-    }
-    return QApplication::focusWidget();
-}
-
 void HoldKey(QObject* receiver, QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
     const MSG msg{WindowOfWidget(KeyTarget(receiver)), release ? WM_KEYUP : WM_KEYDOWN,
@@ -109,4 +94,19 @@ void InstallInputFilter() {
         filter->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(filter);
     }
+}
+
+// The widget a key event is meant for: the focus widget of the window it came to.
+QWidget* KeyTarget(QObject* receiver) {
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+        return widget;
+    }
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window) {
+                return top->focusWidget() != nullptr ? top->focusWidget() : top;
+            }
+        }
+    }
+    return QApplication::focusWidget();
 }

@@ -23,25 +23,8 @@ patience=60
 viewer="$installed/$bindir/vortilux"
 render="$installed/$bindir/vortilux-render"
 
-cleanup() {
-    if [ -n "$viewer_pid" ]; then
-        kill "$viewer_pid" 2>/dev/null
-        wait "$viewer_pid" 2>/dev/null
-    fi
-    xvfb_stop
-    rm -rf "$work"
-}
+test_name="history end-to-end test" test_slug=history
 trap cleanup EXIT
-
-fail() {
-    echo "history end-to-end test: $*" >&2
-    [ -s "$work/viewer.err" ] && sed 's/^/  viewer: /' "$work/viewer.err" >&2
-    if [ -n "${DISPLAY:-}" ] && import -window root "$work/failed.png" 2>/dev/null; then
-        cp "$work/failed.png" "${TMPDIR:-/tmp}/vortilux-history-failed.png" &&
-            echo "  the screen is in ${TMPDIR:-/tmp}/vortilux-history-failed.png" >&2
-    fi
-    exit 1
-}
 
 # The picture: a boundary view in the seahorse valley, detailed everywhere, so that no other
 # place of the screen looks like any part of it.

@@ -1,6 +1,7 @@
 #include "tests/engine/deep/deep_test_views.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -12,8 +13,11 @@ DeepView ViewAround(const std::function<PlanePlace(int bits)>& place, const char
     const int bits = DeepPrecisionBits(one, one, e, height) + 64;
     const PlanePlace p = place(bits);
     const BigFloat s = e.WithPrecision(bits) / static_cast<long>(height);
-    const BigFloat left = p.Re - s * (width / 2 + offsetX);
-    const BigFloat top = p.Im + s * (height / 2 + offsetY);
+    // The centre pixel, rounded down, then the offset from it.
+    const double column = std::floor(width / 2.0) + offsetX;
+    const double row = std::floor(height / 2.0) + offsetY;
+    const BigFloat left = p.Re - s * column;
+    const BigFloat top = p.Im + s * row;
     return MakeDeepView(left, top, e, height);
 }
 
