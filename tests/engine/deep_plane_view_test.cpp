@@ -3,9 +3,11 @@
 
 #include "engine/deep_plane_view.h"
 #include "engine/render_context.h"
+#include "engine/setting_rules.h"
 
 #include <charconv>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -178,6 +180,39 @@ TEST(DeepMagnification, ShowsAnyDepth) {
     EXPECT_EQ(MagnificationText(*PlaneViewFromText("0", "0", "3.125e-151").View), "3.2e+150");
     EXPECT_EQ(MagnificationText(*PlaneViewFromText("0", "0", "1e-1000").View), "1e+1000");
     EXPECT_EQ(MagnificationText(*PlaneViewFromText("0", "0", "1e-320").View), "1e+320");
+}
+
+} // namespace
+
+namespace {
+
+const SettingText& Setting(const char* key) {
+    for (const SettingText& setting : SettingTexts()) {
+        if (std::string(setting.Key) == key) {
+            return setting;
+        }
+    }
+    throw std::logic_error(key);
+}
+
+// What a picture file holds of a view, read back by the same rules, in the file's order: the
+// same digits, and the same numbers.
+TEST_P(DeepTextRoundTrip, ThroughThePictureSettings) {
+    const TextCase& c = GetParam();
+    PictureSettings settings;
+    PictureSize size;
+    ASSERT_TRUE(Setting("Left").Read(c.Left, settings, size));
+    ASSERT_TRUE(Setting("Top").Read(c.Top, settings, size));
+    ASSERT_TRUE(Setting("Extent").Read(c.Extent, settings, size));
+    ASSERT_TRUE(settings.View.Deep);
+    PictureSettings again;
+    for (const char* key : {"Left", "Top", "Extent"}) {
+        ASSERT_TRUE(Setting(key).Read(Setting(key).Write(settings, size), again, size)) << key;
+    }
+    for (const char* key : {"Left", "Top", "Extent"}) {
+        EXPECT_EQ(Setting(key).Write(again, size), Setting(key).Write(settings, size)) << key;
+    }
+    EXPECT_TRUE(again.View.View() == settings.View.View());
 }
 
 } // namespace
