@@ -13,7 +13,7 @@ struct PlaneView {
     // The view's numbers in full, present when doubles cannot render it on the highest image
     // (engine/deep_plane_view.h); the doubles above are then their nearest, and YExtent may be
     // 0 or subnormal. Shared and never changed, so a copy of the view stays one assignment.
-    std::shared_ptr<const DeepView> Deep;
+    std::shared_ptr<const DeepView> Deep = nullptr;
 
     // The same doubles and the same numbers in full.
     friend bool operator==(const PlaneView& a, const PlaneView& b);
