@@ -18,3 +18,11 @@ inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) 
     const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
     return ColorIndex(Iterate(s.Formula, p.X, p.Y), s.Formula.MaxIterations);
 }
+
+// PointColor of client pixel (px, py), or -1 when stop gives the point up.
+inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                       const IterationBreak* stop) {
+    const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
+    const int32_t count = Iterate(s.Formula, p.X, p.Y, stop);
+    return count == GivenUpCount ? -1 : ColorIndex(count, s.Formula.MaxIterations);
+}
