@@ -52,7 +52,8 @@ bool PointBatch::ComputeShared(const PointColorSettings& settings, const Iterati
     const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
     for (size_t first = 0; first < n; first += piece) {
         KnownColors = static_cast<int32_t>(first);
-        if (stop != nullptr && stop->Now()) {
+        // A look after every piece but the last, as after so many iterations of one point.
+        if (first > 0 && stop != nullptr && stop->Now()) {
             return false;
         }
         const size_t end = std::min(n, first + piece);

@@ -152,6 +152,8 @@ inline constexpr LRESULT CB_ERR = -1;
 
 inline constexpr UINT PM_NOREMOVE = 0;
 inline constexpr UINT PM_REMOVE = 1;
+inline constexpr UINT QS_KEY = 0x0001;
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
 
 // Window class styles and colours.
 inline constexpr UINT CS_VREDRAW = 0x0001;
@@ -281,6 +283,11 @@ BOOL EnableWindow(HWND window, BOOL enable);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 int GetDlgItemText(HWND dialog, int id, char* buffer, int room); // at most room - 1 characters
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// The kinds of messages waiting for the program, of those in flags, in both words: QS_KEY for a
+// key message that PeekMessage over the key range would find, QS_POSTMESSAGE for a request posted
+// while a handler works (a window's close, "Close All"). It looks as PeekMessage does, but is no
+// PeekMessage.
+DWORD GetQueueStatus(UINT flags);
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
 // Modal file dialogs: TRUE with the path in lpstrFile, FALSE when cancelled or when the path
 // does not fit in nMaxFile.

@@ -9,6 +9,8 @@
 #include "platform/windows/window_lifetime.h"
 
 #include <QCloseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 ChildFrame::ChildFrame(HWND window) : Window(window) {
     TagWidget(this, window);
@@ -19,6 +21,24 @@ ChildFrame::ChildFrame(HWND window) : Window(window) {
 // ChildFrame for the icons' handler to read; the area places the icons again once it has gone.
 ChildFrame::~ChildFrame() {
     QObject::disconnect(IconFollower);
+}
+
+// The title bar as the frame lays it out: inside a border of four pixels, as high as the style's
+// title bars.
+bool ChildFrame::HasCloseBoxAt(const QPoint& point) const {
+    if (isMaximized()) {
+        return false; // its buttons then stand in the frame's menu bar
+    }
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = windowFlags();
+    option.titleBarState = windowState();
+    const int border = (windowFlags() & Qt::FramelessWindowHint) ? 0 : 4;
+    const int height = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+    option.rect = QRect(border, border, width() - 2 * border, height);
+    return style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, point, this) ==
+           QStyle::SC_TitleBarCloseButton;
 }
 
 void ChildFrame::closeEvent(QCloseEvent* event) {

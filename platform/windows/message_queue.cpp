@@ -3,6 +3,7 @@
 #include "platform/windows/client_area.h"
 #include "platform/windows/cursors.h"
 #include "platform/windows/frame_window.h"
+#include "platform/windows/held_input.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/virtual_keys.h"
@@ -25,6 +26,8 @@ struct QueuedMessage {
     std::unique_ptr<QEvent> Event;
     QPointer<QObject> Receiver;
     bool Peekable = true;
+    bool Posted = false;  // a request posted while a handler worked: a close, "Close All"
+    bool Command = false; // a menu command chosen while a handler worked
 };
 
 std::deque<QueuedMessage>& Queue() {
@@ -150,7 +153,11 @@ protected:
             return false;
         }
         if (IsMouseInput(type)) {
+            if (InputHeld() && ReachesMenus(receiver, event)) {
+                return false; // what the menus choose waits (HoldMenuCommand)
+            }
             if (InputHeld()) {
+                NoteHeldClick(receiver, event);
                 // Moves are not worth keeping; presses, releases and the wheel come afterwards.
                 if (type != QEvent::MouseMove && type != QEvent::NonClientAreaMouseMove &&
                     type != QEvent::TabletMove && type != QEvent::TouchUpdate) {
@@ -169,7 +176,7 @@ protected:
 
 using Clock = std::chrono::steady_clock;
 Clock::time_point LastRefresh;
-unsigned PeekCalls = 0;
+unsigned LookCalls = 0;
 constexpr unsigned CallsPerClockRead = 16;
 constexpr auto RefreshInterval = std::chrono::milliseconds(16);
 
@@ -197,6 +204,17 @@ bool Matches(const QueuedMessage& queued, HWND window, UINT first, UINT last) {
     return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
 }
 
+// A rendering looks into the queue for every pair of edge samples, and more often meanwhile: the
+// clock is read only now and then.
+void LookNowAndThen() {
+    if (++LookCalls >= CallsPerClockRead) {
+        LookCalls = 0;
+        if (Clock::now() - LastRefresh >= RefreshInterval) {
+            RefreshWhileWorking();
+        }
+    }
+}
+
 } // namespace
 
 void InstallInputFilter() {
@@ -213,6 +231,17 @@ void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event, QObject* receiv
     CatchUpLater();
 }
 
+void HoldMenuCommand(HWND frame, UINT commandId) {
+    QueueMessage(MSG{frame, WM_COMMAND, commandId, 0});
+    Queue().back().Command = true;
+    Queue().back().Posted = commandId == CM_MDICLOSEALL;
+}
+
+void PostCloseRequest(HWND window) {
+    QueueMessage(MSG{window, WM_CLOSE, 0, 0});
+    Queue().back().Posted = true;
+}
+
 void DeliverQueuedMessages() {
     auto& queue = Queue();
     while (!queue.empty() && !InputHeld() && !HandlerRunning()) {
@@ -224,7 +253,13 @@ void DeliverQueuedMessages() {
             }
             continue;
         }
-        SendToWindow(next.Msg.hwnd, next.Msg.message, next.Msg.wParam, next.Msg.lParam);
+        if (next.Command) {
+            RouteCommand(next.Msg.hwnd, static_cast<UINT>(next.Msg.wParam));
+        } else if (next.Msg.message == WM_CLOSE) {
+            RequestClose(next.Msg.hwnd);
+        } else {
+            SendToWindow(next.Msg.hwnd, next.Msg.message, next.Msg.wParam, next.Msg.lParam);
+        }
     }
 }
 
@@ -238,14 +273,7 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     if (PeekHook) {
         PeekHook();
     }
-    // Called for every pair of edge samples while rendering: the clock is read only now and
-    // then.
-    if (++PeekCalls >= CallsPerClockRead) {
-        PeekCalls = 0;
-        if (Clock::now() - LastRefresh >= RefreshInterval) {
-            RefreshWhileWorking();
-        }
-    }
+    LookNowAndThen();
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (Matches(*it, window, first, last)) {
@@ -257,4 +285,19 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
         }
     }
     return FALSE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+    LookNowAndThen();
+    UINT waiting = 0;
+    for (const QueuedMessage& queued : Queue()) {
+        if (Matches(queued, 0, WM_KEYFIRST, WM_KEYLAST)) {
+            waiting |= QS_KEY;
+        }
+        if (queued.Posted) {
+            waiting |= QS_POSTMESSAGE;
+        }
+    }
+    const auto status = static_cast<WORD>(waiting & flags);
+    return static_cast<DWORD>(MAKELONG(status, status));
 }

@@ -17,6 +17,11 @@ void InstallInputFilter();
 // receiver instead of the message when it is delivered.
 void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event = nullptr,
                   QObject* receiver = nullptr);
+// A menu command chosen while a handler works, routed as the menu routes it once the handlers
+// have returned. "Close All" is a request to close windows: it is posted.
+void HoldMenuCommand(HWND frame, UINT commandId);
+// A request to close the window while a handler works: WM_CLOSE, posted, delivered afterwards.
+void PostCloseRequest(HWND window);
 // Delivers what waits in the queue, in order (no handler is working).
 void DeliverQueuedMessages();
 int QueuedMessageCount();
