@@ -1,7 +1,7 @@
 // A close asked for while a long rendering runs (the child's close box, "Close All" chosen with
 // the pointer, the frame's close) ends the rendering at the look for a key that follows it,
 // however slow its points are; the window goes as soon as Calculate has returned and leaves
-// nothing behind.
+// nothing behind. A key from the window system ends such a rendering as soon as it comes.
 
 #include "engine/point_colors_ahead.h"
 #include "platform/test_seams.h"
@@ -153,5 +153,49 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::ValuesIn(CloseWays),
                      testing::Values(int64_t{0}, int64_t{1}, int64_t{3}, int64_t{12})),
     [](const auto& info) { return CaseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+// A strip eleven pixels high across the inside of "mandelfn" with sin at half a million
+// iterations: the rendering computes it point by point, with no look for a key of its own, for
+// half a minute on one core.
+class KeyDuringASlowStripTest : public ChildDriverTest,
+                                public testing::WithParamInterface<int /* ms */> {
+protected:
+    void SetUp() override {
+        ChildDriverTest::SetUp();
+        SetClientSize(Child, 300, 11);
+        Child->FractalType = 2;
+        Child->FunctionIndex = 0;
+        Child->LeftX = -4.0;
+        Child->TopY = 0.11;
+        Child->YExtent = 0.22;
+        Child->MaxIterations = 500000;
+    }
+};
+
+TEST_P(KeyDuringASlowStripTest, EndsTheRenderingAsSoonAsItComes) {
+    ASSERT_EQ(ClientRect(Child).bottom, 11);
+    QObject pending;
+    Clock::time_point pressedAt;
+    bool pressedDuring = false;
+    QTimer::singleShot(GetParam(), &pending, [&] {
+        pressedAt = Clock::now();
+        pressedDuring = Child->WindowDC != nullptr;
+        TestSeams::KeyboardInput(Child->HWindow, WM_KEYDOWN, 'A');
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
+    const Clock::time_point returned = Clock::now();
+    ASSERT_TRUE(pressedDuring) << "the key came after the rendering";
+    EXPECT_EQ(Child->StopRequested, 1);
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returned - pressedAt);
+    EXPECT_LT(late.count(), 500) << "Calculate went on " << late.count() << " ms after the key";
+    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+    ProcessPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KeyDuringASlowStripTest, testing::Values(0, 100, 400),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param) + "ms";
+                         });
 
 } // namespace
