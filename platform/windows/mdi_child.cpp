@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <algorithm>
 
 ChildFrame::ChildFrame(HWND window) : Window(window) {
     TagWidget(this, window);
@@ -46,6 +47,24 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
     RequestClose(Window);
 }
 
+namespace {
+
+// The default place of a new child: one title bar lower and further right than the child placed
+// so before, or the top left when it would not fit there (nor anywhere).
+QPoint DefaultPlace(FrameWindow* frame, const ChildFrame* sub) {
+    const QSize room = frame->Area->viewport()->size();
+    const int step = std::max(1, sub->contentsMargins().top());
+    QPoint place = frame->LastDefaultPlace + QPoint(step, step);
+    if (frame->LastDefaultPlace.x() < 0 || place.x() + sub->width() > room.width() ||
+        place.y() + sub->height() > room.height()) {
+        place = QPoint(0, 0);
+    }
+    frame->LastDefaultPlace = place;
+    return place;
+}
+
+} // namespace
+
 bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     auto* frame = dynamic_cast<TMDIFrame*>(child->Parent);
     FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
@@ -74,6 +93,8 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
                 attr.H == CW_USEDEFAULT ? room.height() * 2 / 3 : LogicalFromProgram(attr.H));
     if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
         sub->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
+    } else {
+        sub->move(DefaultPlace(window, sub));
     }
     if (!FinishCreate(handle, error)) {
         return false;

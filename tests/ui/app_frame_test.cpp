@@ -123,6 +123,33 @@ TEST_F(FrameTest, CountChildrenCountsOpenChildrenMinimisedOnesToo) {
     EXPECT_EQ(fifth->Title, "Mandelbrot #5");
 }
 
+// "C&reate" four times: each new child one step lower and further right than the one before,
+// the first at the top left, all of the size a child asks for.
+TEST_F(FrameTest, ChildrenMadeOneAfterTheOtherStaggerDownAndRight) {
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(CreateChild(), nullptr);
+    }
+    const std::vector<TMyMDIChild*> children = Children();
+    ASSERT_EQ(children.size(), 5u);
+    std::vector<RECT> places;
+    for (TMyMDIChild* child : children) {
+        RECT place;
+        GetWindowRect(child->HWindow, &place);
+        places.push_back(place);
+    }
+    EXPECT_EQ(places[0].left, 0);
+    EXPECT_EQ(places[0].top, 0);
+    const int step = places[1].left - places[0].left;
+    EXPECT_GE(step, 10) << "no stagger";
+    for (size_t i = 1; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(places[i].left - places[i - 1].left, step);
+        EXPECT_EQ(places[i].top - places[i - 1].top, step);
+        EXPECT_EQ(places[i].right - places[i].left, places[0].right - places[0].left);
+        EXPECT_EQ(places[i].bottom - places[i].top, places[0].bottom - places[0].top);
+    }
+}
+
 // With no child the child's commands find no handler on their way up to the frame.
 TEST_F(FrameTest, WithNoChildTheViewCommandsDoNothing) {
     ASSERT_TRUE(Close(Children().at(0)));
