@@ -22,7 +22,6 @@ public:
     QPointer<QMdiArea> Area;         // made by the frame's SetupWindow
     HWND ActiveChild = 0;            // the child that last heard WM_MDIACTIVATE with TRUE
     bool ActivationDue = false;      // the area's active child changed while a handler worked
-    QPoint LastDefaultPlace{-1, -1}; // of the child last placed by default; none yet
     std::vector<QPointer<QAction>> ChildListActions;
 
 protected:

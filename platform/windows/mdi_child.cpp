@@ -49,18 +49,25 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// The default place of a new child: one title bar lower and further right than the child placed
-// so before, or the top left when it would not fit there (nor anywhere).
-QPoint DefaultPlace(FrameWindow* frame, const ChildFrame* sub) {
-    const QSize room = frame->Area->viewport()->size();
+// The default place of a new child: one title bar lower and further right than the newest child
+// still open, or the top left when there is none or it would not fit there.
+QPoint DefaultPlace(HWND frame, const ChildFrame* sub) {
+    const QSize room = FrameWindowOf(frame)->Area->viewport()->size();
     const int step = std::max(1, sub->contentsMargins().top());
-    QPoint place = frame->LastDefaultPlace + QPoint(step, step);
-    if (frame->LastDefaultPlace.x() < 0 || place.x() + sub->width() > room.width() ||
-        place.y() + sub->height() > room.height()) {
-        place = QPoint(0, 0);
+    const std::vector<HWND> children = MdiChildren(frame);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const QWidget* last = LookupWindow(*it)->Outer;
+        if (*it == sub->Window || last == nullptr || last->isMinimized()) {
+            continue;
+        }
+        const QPoint place = last->pos() + QPoint(step, step);
+        if (place.x() + sub->width() <= room.width() &&
+            place.y() + sub->height() <= room.height()) {
+            return place;
+        }
+        break;
     }
-    frame->LastDefaultPlace = place;
-    return place;
+    return {0, 0};
 }
 
 } // namespace
@@ -94,7 +101,7 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
         sub->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
     } else {
-        sub->move(DefaultPlace(window, sub));
+        sub->move(DefaultPlace(frameHandle, sub));
     }
     if (!FinishCreate(handle, error)) {
         return false;

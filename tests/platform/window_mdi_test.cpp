@@ -170,8 +170,8 @@ QMdiSubWindow* SubWindowOf(const TWindow* child) {
 }
 
 // Children left to the area's default placement come one title bar lower and further right than
-// the one before, and start again at the top left when the next would not fit; each keeps the
-// size it asked for.
+// the newest one open, and start again at the top left when the next would not fit or none is
+// open; each keeps the size it asked for.
 TEST_F(MdiTest, NewChildrenStaggerFromTheTopLeftAndWrapWhenTheNextWouldNotFit) {
     TProbeFrame* frame = MakeFrame();
     ASSERT_NE(frame, nullptr);
@@ -209,6 +209,15 @@ TEST_F(MdiTest, NewChildrenStaggerFromTheTopLeftAndWrapWhenTheNextWouldNotFit) {
         }
     }
     EXPECT_GE(wraps, 1) << "the area is too large to show the wrap";
+
+    // With none left open the next one starts at the top left again.
+    TestSeams::RouteMenuCommand(frame, CM_MDICLOSEALL);
+    Pump();
+    auto* next = new TProbeChild(frame, "next");
+    ASSERT_NE(TestApplication().MakeWindow(next), nullptr);
+    Pump();
+    EXPECT_EQ(SubWindowOf(next)->x(), 0);
+    EXPECT_EQ(SubWindowOf(next)->y(), 0);
 }
 
 // No two icons overlap, every one lies inside the area, and none is behind a normal child.
