@@ -79,6 +79,7 @@ void RouteMenuCommand(TMDIFrame* frame, UINT commandId);
 TWindowsObject* ObjectOf(HWND window);
 
 bool IsMenuItemChecked(HMENU menu, UINT commandId);
+bool IsMenuItemEnabled(HMENU menu, UINT commandId);
 
 // Dialogs, driven as a user would. Each acts at once and delivers the notifications the
 // real input gives (EN_KILLFOCUS when focus leaves an edit, CBN_SELCHANGE, BN_CLICKED).

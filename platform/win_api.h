@@ -132,6 +132,9 @@ inline constexpr UINT WM_KEYLAST = 0x0108;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+// To the frame just before a popup of its menu bar opens: wParam the frame's menu (its popups
+// have no handles of their own), LOWORD(lParam) the popup's place in the bar.
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -172,6 +175,8 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_UNCHECKED = 0x0000;
 inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
 
 // System cursors.
 inline constexpr int IDC_ARROW = 32512;
@@ -261,6 +266,8 @@ void* LocalFree(void* block);
 // Windows, menus, cursors, timers, dialogs.
 HMENU GetMenu(HWND window);
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
+// By command: MF_ENABLED or MF_GRAYED; returns the state before, or -1 for no such item.
+DWORD EnableMenuItem(HMENU menu, UINT id, UINT flags);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 void SetWindowText(HWND window, const char* text);
 HCURSOR LoadCursor(HINSTANCE instance, ResourceName name); // instance 0: a system cursor

@@ -112,7 +112,16 @@ void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource,
         }
         QMenu* popup = MakePopup(bar, frame, item, menu);
         bar->addMenu(popup);
+        const auto place = static_cast<WORD>(menu.Popups.size());
         menu.Popups.push_back(popup);
+        // The program sets its items' states now; not while a handler works, when the menus
+        // still open but no message may reach the program.
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [frame, place, &menu] {
+            if (!InputHeld() && !HandlerRunning()) {
+                SendToWindow(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&menu),
+                             MAKELONG(place, 0));
+            }
+        });
     }
 }
 
@@ -131,5 +140,19 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     }
     const DWORD previous = found->second.Checked ? MF_CHECKED : MF_UNCHECKED;
     SetItemChecked(found->second, (flags & MF_CHECKED) != 0);
+    return previous;
+}
+
+DWORD EnableMenuItem(HMENU menu, UINT id, UINT flags) {
+    if (menu == nullptr) {
+        return static_cast<DWORD>(-1);
+    }
+    auto found = menu->Items.find(id);
+    if (found == menu->Items.end() || found->second.Action == nullptr) {
+        return static_cast<DWORD>(-1);
+    }
+    QAction* action = found->second.Action;
+    const DWORD previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    action->setEnabled((flags & MF_GRAYED) == 0);
     return previous;
 }

@@ -133,6 +133,15 @@ bool TestSeams::IsMenuItemChecked(HMENU menu, UINT commandId) {
     return action != nullptr ? action->isChecked() : found->second.Checked;
 }
 
+bool TestSeams::IsMenuItemEnabled(HMENU menu, UINT commandId) {
+    if (menu == nullptr) {
+        return false;
+    }
+    auto found = menu->Items.find(commandId);
+    return found != menu->Items.end() && found->second.Action != nullptr &&
+           found->second.Action->isEnabled();
+}
+
 void TestSeams::FocusControl(HWND dialog, int controlId) {
     const DialogControl* control = FindControl(dialog, controlId);
     if (control == nullptr || control->Widget == nullptr || !control->Widget->isEnabled() ||
