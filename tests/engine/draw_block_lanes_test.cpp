@@ -188,12 +188,13 @@ TEST(IterationBreaks, LeaveEveryPlainCountAsItIsAndGiveUpWhenTheyFire) {
         for (int i = 0; i < 4; ++i) {
             const int32_t count = Iterate(formula, SlowXs[i], SlowYs[i]);
             CountingBreak never;
-            EXPECT_EQ(Iterate(formula, SlowXs[i], SlowYs[i], &never.Break), count)
+            EXPECT_EQ(IterateUnlessStopped(formula, SlowXs[i], SlowYs[i], &never.Break), count)
                 << "type " << type << ", point " << i;
             EXPECT_GE(never.Looks, (count - 1) / every) << "type " << type << ", point " << i;
             if (count > 3 * every) {
                 CountingBreak third(3);
-                EXPECT_EQ(Iterate(formula, SlowXs[i], SlowYs[i], &third.Break), GivenUpCount);
+                EXPECT_EQ(IterateUnlessStopped(formula, SlowXs[i], SlowYs[i], &third.Break),
+                          GivenUpCount);
                 EXPECT_EQ(third.Looks, 3) << "type " << type << ", point " << i;
             }
         }
