@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -75,6 +76,21 @@ QString NameWithExtension(const QString& typed, const QString& extension, bool& 
     }
     return name + QLatin1Char('.') + extension;
 }
+
+// The type column from the names alone: Qt's own look into each file would block for good on a
+// file such as /proc/kmsg, and the dialog with it.
+class TypesByName : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) {
+            return QFileIconProvider::type(info);
+        }
+        return Types.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase Types;
+};
 
 // A save dialog that ends only on a name with the request's extension (NameWithExtension).
 class SaveDialog : public QFileDialog {
@@ -157,7 +173,9 @@ bool AskWithDialog(const OPENFILENAME& request, bool save, std::string& file) {
     WindowRecord* record = LookupWindow(request.hwndOwner);
     QWidget* parent =
         record != nullptr && record->Outer != nullptr ? record->Outer->window() : nullptr;
+    TypesByName types;
     SaveDialog dialog(parent, request);
+    dialog.setIconProvider(&types);
     // The same dialog on every desktop, so that its keys are the same everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,8 +17,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -223,6 +230,44 @@ TEST_F(FileDialogTest, TheColumnsReadWhole) {
             d->reject();
         });
     }
+}
+
+// The dialog that comes back after a write to /proc failed opens there, among files that cannot all
+// be read (/proc/kmsg waits for ever): it lists them and stays answerable. A watchdog ends the test
+// when it does not.
+TEST_F(FileDialogTest, ADialogAmongFilesThatCannotBeReadStaysAnswerable) {
+    if (!QFileInfo::exists(QStringLiteral("/proc/kmsg"))) {
+        GTEST_SKIP() << "no /proc/kmsg here";
+    }
+    std::atomic<bool> answered{false};
+    std::thread watchdog([&answered] {
+        for (int i = 0; i < 300 && !answered; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!answered) {
+            std::fprintf(stderr, "the dialog in /proc stopped answering\n");
+            std::abort();
+        }
+    });
+    int listed = 0;
+    Ask(true, "/proc/x.png", [&](QFileDialog* d) {
+        auto* view = d->findChild<QTreeView*>("treeView");
+        auto* model = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(model, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        listed = model->rowCount(view->rootIndex());
+        EXPECT_EQ(d->directory().absolutePath().toStdString(), "/proc");
+        EXPECT_EQ(NameInBox(d).toStdString(), "x.png");
+        d->reject();
+    });
+    answered = true;
+    watchdog.join();
+    EXPECT_GT(listed, 10) << "the folder was not listed";
 }
 
 } // namespace
