@@ -19,9 +19,9 @@ public:
 
     const HWND Window;
     std::unique_ptr<HMENU__> Menu;
-    QPointer<QMdiArea> Area;         // made by the frame's SetupWindow
-    HWND ActiveChild = 0;            // the child that last heard WM_MDIACTIVATE with TRUE
-    bool ActivationDue = false;      // the area's active child changed while a handler worked
+    QPointer<QMdiArea> Area;    // made by the frame's SetupWindow
+    HWND ActiveChild = 0;       // the child that last heard WM_MDIACTIVATE with TRUE
+    bool ActivationDue = false; // the area's active child changed while a handler worked
     std::vector<QPointer<QAction>> ChildListActions;
 
 protected:
