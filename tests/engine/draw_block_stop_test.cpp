@@ -68,7 +68,8 @@ const SlowRendering SlowRenderings[] = {
     {{"mandel-neck-strip", 11, 160,
       {{.LeftX = -0.76, .TopY = 0.15, .YExtent = 0.3}, {.MaxIterations = 50000000},
        {.Accuracy = 1}}},
-     {Waiting, Poll1, After20ms, After150ms, After600ms}},
+     // Its first poll comes only after a centre of fifty million updates.
+     {Waiting, After20ms, After150ms, After600ms}},
 };
 // clang-format on
 

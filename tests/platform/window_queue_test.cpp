@@ -348,7 +348,8 @@ QPoint TitleBarPart(QWidget* frame, QStyle::SubControl part) {
 // for that as for a key); one elsewhere on the title bar asks nothing. Outside a handler the
 // same click closes the child by the frame's own doing, so the box is where the frame has it.
 TEST_F(QueueTest, AClickOnAChildsCloseBoxWhileTheHandlerWorksAsksForTheClose) {
-    QWidget* frame = LookupWindow(Child->HWindow)->Outer;
+    const HWND window = Child->HWindow; // the child is deleted with its window
+    QWidget* frame = LookupWindow(window)->Outer;
     const QPoint closeBox = TitleBarPart(frame, QStyle::SC_TitleBarCloseButton);
     const QPoint label = TitleBarPart(frame, QStyle::SC_TitleBarLabel);
     ASSERT_FALSE(closeBox.isNull());
@@ -369,7 +370,7 @@ TEST_F(QueueTest, AClickOnAChildsCloseBoxWhileTheHandlerWorksAsksForTheClose) {
         EXPECT_EQ(asked, onTheBox) << (onTheBox ? "the close box" : "the title");
         EXPECT_TRUE(windowDuring) << "the child went while the handler worked";
         Pump();
-        EXPECT_EQ(IsWindow(Child->HWindow) != FALSE, !onTheBox);
+        EXPECT_EQ(IsWindow(window) != FALSE, !onTheBox);
         if (!onTheBox) {
             EXPECT_TRUE(LogOf(WM_CLOSE).empty()) << "a click on the title closed the child";
         }
