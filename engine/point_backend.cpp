@@ -33,9 +33,9 @@ struct PortableLanes {
     static unsigned Bits(M m) { return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u); }
 };
 
-void CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
-                             int32_t maxCount, int32_t* counts) {
-    LaneKernel<PortableLanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
+bool CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
+                             int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
+    return LaneKernel<PortableLanes>::RunType(fractalType, xs, ys, count, maxCount, counts, stop);
 }
 
 } // namespace
@@ -60,14 +60,13 @@ PointBackend BestPointBackend() {
     return best;
 }
 
-void CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
-                     int32_t count, int32_t maxCount, int32_t* counts) {
+bool CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
+                     int32_t count, int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
 #if defined(VORTILUX_HAVE_AVX2)
     static const bool hasAvx2 = PointBackendAvailable(PointBackend::Avx2);
     if (backend == PointBackend::Avx2 && hasAvx2) {
-        CountIterationsAvx2(fractalType, xs, ys, count, maxCount, counts);
-        return;
+        return CountIterationsAvx2(fractalType, xs, ys, count, maxCount, counts, stop);
     }
 #endif
-    CountIterationsPortable(fractalType, xs, ys, count, maxCount, counts);
+    return CountIterationsPortable(fractalType, xs, ys, count, maxCount, counts, stop);
 }

@@ -28,3 +28,15 @@ inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) 
     const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
     return ColorIndex(Iterate(s.Formula, p.X, p.Y), s.Formula.MaxIterations);
 }
+
+// PointColor of client pixel (px, py), or -1 when stop (if any) gives the point up.
+inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                       const IterationBreak* stop) {
+    // A deep view's counts look at the rendering's stop themselves.
+    if (stop == nullptr || s.Deep != nullptr) {
+        return PointColor(s, px, py);
+    }
+    const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
+    const int32_t count = IterateUnlessStopped(s.Formula, p.X, p.Y, stop);
+    return count == GivenUpCount ? -1 : ColorIndex(count, s.Formula.MaxIterations);
+}

@@ -53,6 +53,14 @@ concept DrawBlockSink = requires(Sink& sink, int16_t c, uint16_t colorIndex) {
     { sink.PollStop() } -> std::convertible_to<bool>;
 };
 
+// A sink may also have bool PollStopMeanwhile(): a look for a key (or any other reason to stop)
+// that the rendering makes while it computes colours, between its polls, as often as it likes;
+// it is no part of the recursion. A rendering for such a sink ends at once on a stop.
+template <class Sink>
+concept LooksMeanwhile = requires(Sink& sink) {
+    { sink.PollStopMeanwhile() } -> std::convertible_to<bool>;
+};
+
 template <class Sink> inline void ReportPointColors(Sink& sink, int32_t count) {
     if constexpr (requires { sink.CountPointColors(count); }) {
         sink.CountPointColors(count);

@@ -174,6 +174,61 @@ TEST_F(OptionDialogTest, OkWithoutChangesHandsBackEveryDigit) {
     EXPECT_EQ(Child()->ImageBitmap, nullptr) << "nothing is computed until Calculate";
 }
 
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+
+// A value typed into a box and a key pressed at once, the focus still in the box.
+struct TypedThenKey {
+    const char* Name;
+    int Box;
+    const char* Text;
+    WPARAM Key;
+    Settings Expected;
+};
+
+const TypedThenKey TypedThenKeys[] = {
+    {"MaxIterationsEnter", IDC_MAXITER, "555", VK_RETURN, {555, -2.1, 1.25, 2.5, 0, 0}},
+    {"MaxIterations40Enter", IDC_MAXITER, "40", VK_RETURN, {40, -2.1, 1.25, 2.5, 0, 0}},
+    {"LeftXEnter", IDC_LEFTX, "-1.5", VK_RETURN, {100, -1.5, 1.25, 2.5, 0, 0}},
+    {"TopYEnter", IDC_TOPY, "0.75", VK_RETURN, {100, -2.1, 0.75, 2.5, 0, 0}},
+    {"YExtentEnter", IDC_YEXTENT, "0.5", VK_RETURN, {100, -2.1, 1.25, 0.5, 0, 0}},
+    {"MagnificationEnter", IDC_MAGNIFICATION, "4", VK_RETURN, {100, -2.1, 1.25, 0.25, 0, 0}},
+    {"MaxIterationsEscape", IDC_MAXITER, "555", VK_ESCAPE, Defaults},
+    {"LeftXEscape", IDC_LEFTX, "-1.5", VK_ESCAPE, Defaults},
+};
+
+// Enter is OK, and the value being typed counts as if the focus had left its box; Escape is
+// Cancel and loses it. The next Calculate renders what the dialog handed back.
+TEST_F(OptionDialogTest, EnterRightAfterTypingKeepsTheValueAndEscapeLosesIt) {
+    for (const TypedThenKey& c : TypedThenKeys) {
+        SCOPED_TRACE(c.Name);
+        SetChild(Defaults);
+        bool opened = false;
+        bool endedByTheKey = false;
+        TestSeams::OnNextModalDialog([&](HWND dialog) {
+            opened = true;
+            TestSeams::TypeIntoControl(dialog, c.Box, c.Text);
+            TestSeams::KeyInput(WM_KEYDOWN, c.Key);
+            endedByTheKey = !TestSeams::LookOfDialog(dialog).Shown;
+            if (!endedByTheKey) {
+                TestSeams::ClickControl(dialog, IDCANCEL);
+            }
+        });
+        Command(CM_SETTYPE);
+        ASSERT_TRUE(opened) << "the Options dialog did not open";
+        EXPECT_TRUE(endedByTheKey) << "the key did not end the dialog";
+        ExpectChild(c.Expected);
+        ExpectDefaults(c.Expected);
+
+        Command(CM_CALCULATE);
+        const ImageView& shown = Child()->ImageView;
+        EXPECT_EQ(shown.MaxIterations, c.Expected.MaxIterations);
+        EXPECT_EQ(shown.LeftX, c.Expected.LeftX);
+        EXPECT_EQ(shown.TopY, c.Expected.TopY);
+        EXPECT_EQ(shown.YExtent, c.Expected.YExtent);
+    }
+}
+
 struct EdgeBox {
     int Box;
     int MoveButton; // changes the value without making it the accepted one
