@@ -148,8 +148,10 @@ private:
 
     unsigned ActiveMask() const {
         unsigned m = 0;
-        for (int l = 0; l < Lanes; ++l) {
-            m |= (Pixel[l] >= 0 ? 1u : 0u) << l;
+        for (unsigned l = 0; l < unsigned{Lanes}; ++l) {
+            if (Pixel[l] >= 0) {
+                m |= 1u << l;
+            }
         }
         return m;
     }
