@@ -11,10 +11,10 @@
 #include "engine/draw_block.h"
 #include "engine/fractal_palette.h"
 #include "engine/point_colors_ahead.h"
-#include "engine/window_sink.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
 #include "ratio_reporter.h"
+#include "ui/window_sink.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

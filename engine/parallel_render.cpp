@@ -1,12 +1,12 @@
 #include "parallel_render.h"
 
 #include "block_queue.h"
+#include "worker_threads.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // Subtrees of the recursion are computed on any thread in any order. Two blocks of different
@@ -137,20 +137,19 @@ public:
     RenderStats Run() {
         const int threads = std::max(How.Threads, 1);
         std::vector<Worker> workers(static_cast<size_t>(threads));
-        std::vector<std::thread> running;
-        running.reserve(workers.size());
-        for (Worker& w : workers) {
-            running.emplace_back([this, &w] { Work(w); });
-        }
-        if (How.Progress) {
+        WorkerThreads running;
+        // The share of a thread the system refuses falls to those that started; with none, this
+        // thread draws the image itself.
+        if (running.StartUpTo(threads, [this, &workers](int i) { Work(workers[size_t(i)]); }) ==
+            0) {
+            Work(workers[0]);
+        } else if (How.Progress) {
             while (!Queue.WaitUntilDone(std::chrono::milliseconds(100))) {
                 const double done = double(Queue.DoneArea());
                 How.Progress(std::min(1.0, done / double(std::max<int64_t>(TotalArea, 1))));
             }
         }
-        for (std::thread& t : running) {
-            t.join();
-        }
+        running.JoinAll();
 
         RenderStats stats;
         std::vector<FinishedBlock*> blocks;

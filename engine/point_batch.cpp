@@ -47,8 +47,8 @@ void PointBatch::Compute(const PointColorSettings& settings, const IterationBrea
 bool PointBatch::ComputeShared(const PointColorSettings& settings, const IterationBreak* stop) {
     const size_t n = Xs.size();
     const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-    const int64_t budget = RunsInLanes(settings.Formula.FractalType) ? LaneIterationsPerPiece
-                                                                     : FunctionIterationsPerPiece;
+    const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
+    const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
     const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
     for (size_t first = 0; first < n; first += piece) {
         KnownColors = static_cast<int32_t>(first);
@@ -107,7 +107,7 @@ bool PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t*
                               const int16_t* ys, uint16_t* colors, size_t n,
                               const IterationBreak* stop) {
     const FormulaSettings& formula = settings.Formula;
-    if (!RunsInLanes(formula.FractalType)) {
+    if (settings.Deep != nullptr || !RunsInLanes(formula.FractalType)) {
         for (size_t i = 0; i < n; ++i) {
             const int32_t color = PointColorUnlessStopped(settings, xs[i], ys[i], stop);
             if (color < 0) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
+#include <thread>
 
 namespace {
 
-std::atomic<int> RunningWorkers{0};
-std::atomic<int64_t> StartedWorkers{0};
+std::atomic<int> HeldCaches{0};
 
 // The workers' sink: their drawing goes nowhere, and their polls see the stop, as do their
 // computations, inside long points too.
@@ -33,45 +32,41 @@ PointColorsAhead::PointColorsAhead(RenderContext& context, int16_t width, int16_
     }
     try {
         Colors.emplace(width, height);
-        Workers.reserve(static_cast<size_t>(workers));
-        for (int i = 0; i < workers; ++i) {
-            Workers.emplace_back([this] { Work(); });
-        }
     } catch (const std::bad_alloc&) {
-        // No memory for the colours: no workers. No memory or no more threads for a worker:
-        // those that started go on alone.
-    } catch (const std::system_error&) {
-        // No more threads: those that started go on alone.
+        return; // no memory for the colours: no workers
     }
-    if (Colors) {
-        Context.SharedColors = &*Colors;
+    // A worker the system refuses leaves its share to those that started.
+    if (Workers.StartUpTo(workers, [this](int) { Work(); }) == 0) {
+        Colors.reset();
+        return;
     }
+    ++HeldCaches;
+    Context.SharedColors = &*Colors;
 }
 
 PointColorsAhead::~PointColorsAhead() {
-    Stop.store(true, std::memory_order_relaxed);
-    Queue.Abandon();
-    for (std::thread& worker : Workers) {
-        worker.join();
+    StopWorkers();
+    if (Colors) {
+        --HeldCaches;
     }
     Context.SharedColors = nullptr;
+}
+
+void PointColorsAhead::StopWorkers() {
+    Stop.store(true, std::memory_order_relaxed);
+    Queue.Abandon();
+    Workers.JoinAll();
 }
 
 int PointColorsAhead::WorkersBesideTheCaller() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
 }
 
-int PointColorsAhead::LiveWorkers() {
-    return RunningWorkers.load();
-}
-
-int64_t PointColorsAhead::WorkersStarted() {
-    return StartedWorkers.load();
+int PointColorsAhead::CachesHeld() {
+    return HeldCaches.load();
 }
 
 void PointColorsAhead::Work() {
-    ++RunningWorkers;
-    ++StartedWorkers;
     RenderContext context = Settings;
     context.StopRequested = 0;
     context.SharedColors = &*Colors;
@@ -85,5 +80,4 @@ void PointColorsAhead::Work() {
         }
         return renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
     });
-    --RunningWorkers;
 }

@@ -11,12 +11,11 @@
 #include "point_backend.h"
 #include "point_color_cache.h"
 #include "render_context.h"
+#include "worker_threads.h"
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <thread>
-#include <vector>
 
 class PointColorsAhead {
 public:
@@ -26,17 +25,20 @@ public:
     PointColorsAhead(RenderContext& context, int16_t width, int16_t height,
                      int workers = WorkersBesideTheCaller(),
                      PointBackend backend = BestPointBackend());
-    // Stops the workers (within about a millisecond) and joins them; the context no longer
-    // points to the cache.
+    // Stops the workers and joins them; the context no longer points to the cache.
     ~PointColorsAhead();
     PointColorsAhead(const PointColorsAhead&) = delete;
     PointColorsAhead& operator=(const PointColorsAhead&) = delete;
 
     // One worker for every core but the caller's.
     static int WorkersBesideTheCaller();
-    // Workers of every PointColorsAhead running in the process now, and started in it so far.
-    static int LiveWorkers();
-    static int64_t WorkersStarted();
+    // The colour caches of every PointColorsAhead in the process now.
+    static int CachesHeld();
+
+    // Stops the workers (within about a millisecond: each ends the piece of a batch it is
+    // computing) and joins them; what they published stays in the cache, and the context still
+    // points to it. The destructor does this first.
+    void StopWorkers();
 
 private:
     void Work();
@@ -47,5 +49,5 @@ private:
     std::optional<PointColorCache> Colors;
     BlockQueue Queue;
     std::atomic<bool> Stop{false};
-    std::vector<std::thread> Workers;
+    WorkerThreads Workers; // joined before the colours go
 };

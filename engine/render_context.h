@@ -21,9 +21,13 @@ struct RenderContext {
 
 // The context of a rendering of view on a client area clientHeight pixels high: the scale is
 // clientHeight / YExtent, the function FunctionTable[FunctionIndex], the edge divisor
-// 1 << Accuracy. The one place a context is made from a view.
-inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight) {
+// 1 << Accuracy. A view that is deep at that height (RendersDeep) takes its counts from deep,
+// the DeepColorsFor of the rendering, which outlives it. The one place a context is made from
+// a view.
+inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight,
+                                      const DeepPointColors* deep = nullptr) {
     RenderContext context;
+    context.Point.Deep = deep;
     context.Point.LeftX = view.LeftX;
     context.Point.TopY = view.TopY;
     context.Point.PixelsPerUnit = PixelsPerUnitFor(clientHeight, view.YExtent);

@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-// The platform's standard MDI commands, bound by TMDIFrame.
-inline constexpr UINT CM_MDIARRANGE = 24335;
-inline constexpr UINT CM_MDITILE = 24336;
-inline constexpr UINT CM_MDICASCADE = 24337;
-inline constexpr UINT CM_MDICLOSEALL = 24338;
-inline constexpr UINT CM_MDICREATE = 24339;
-
 class TApplication;
 class TWindowsObject;
 class TMDIClient;
@@ -114,6 +107,10 @@ public:
     // The platform's own processing of a window message no handler took.
     virtual void DefWndProc(TMessage& msg);
 
+    // Makes the window of the object's kind (widgets, WM_CREATE, SetupWindow, shown); on failure
+    // says why in error and leaves no window behind. The program asks through
+    // TApplication::MakeWindow, which first sees that the object has no window yet.
+    virtual bool Create(std::string& error);
     // Called once the window exists, before it is shown.
     virtual void SetupWindow();
     // Destroys the window; the object is deleted with it.
@@ -150,6 +147,9 @@ public:
     virtual void GetWindowClass(WNDCLASS& windowClass);
     // Paints the invalid part of the client area; the layer has erased it first.
     virtual void Paint(HDC paintDC, PAINTSTRUCT& paintInfo);
+
+    // An MDI child when the parent is a frame, else a window of its own.
+    bool Create(std::string& error) override;
 };
 
 class TMDIFrame : public TWindow {
@@ -160,6 +160,8 @@ public:
     TMDIClient* ClientWnd = nullptr;
 
     void GetWindowClass(WNDCLASS& windowClass) override;
+    // The main window with the menu the frame names.
+    bool Create(std::string& error) override;
     // Makes the MDI client and takes it out of the frame's child list.
     void SetupWindow() override;
     virtual TWindowsObject* CreateChild();
@@ -182,6 +184,11 @@ private:
 class TMDIClient : public TWindow {
 public:
     explicit TMDIClient(TMDIFrame* frame);
+    // The frame has no client from then on.
+    ~TMDIClient() override;
+
+    // The area inside the frame's main window.
+    bool Create(std::string& error) override;
 };
 
 class TDialog : public TWindowsObject {
@@ -195,6 +202,9 @@ public:
     virtual void Ok(TMessage& msg);
     // Ends a modal dialog with IDCANCEL (a modeless one is destroyed).
     virtual void Cancel(TMessage& msg);
+
+    // A modeless dialog (ExecDialog runs one modally).
+    bool Create(std::string& error) override;
 
     bool Respond(TResponseRange range, UINT id, TMessage& msg) override;
 
@@ -214,10 +224,14 @@ public:
     TWindowsObject* MainWindow = nullptr;
     int Status = 0;
     HINSTANCE hInstance = 0;
+    // Keys the message loop turns into commands of the main window (0: none).
+    HACCEL HAccTable = 0;
 
     // Makes MainWindow.
     virtual void InitMainWindow();
-    // Creates and shows the main window and runs the message loop until it is gone.
+    // InitMainWindow, then the main window made and shown; MainWindow is null after a failure.
+    virtual void InitInstance();
+    // InitInstance, then the message loop until the main window is gone.
     int Run();
 
     // Creates the object's window; returns the object, or null after reporting the failure in

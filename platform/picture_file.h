@@ -36,6 +36,6 @@ PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size);
 // The PNG bytes of a picture, deflated on this many threads; false for an image that no reader
 // takes (empty, or larger than the largest picture) or when there is not enough memory.
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads = 1);
-// Writes through a temporary name, so a failed write leaves no file and an old file whole.
-// Empty on success, else the reason.
+// Written whole or not at all (see atomic_file.h): a failed write leaves no file and an old file
+// as it was. Empty on success, else the reason.
 std::string WritePictureFile(const std::string& path, const Picture& picture);

@@ -4,7 +4,6 @@
 // post key messages, read what a window or bitmap holds, route a command as the menu does,
 // and count the objects the layer holds.
 
-#include "platform/owl.h"
 #include "platform/win_api.h"
 
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <vector>
 
 struct ResourceScript;
+class TMDIFrame;
+class TWindowsObject;
 
 namespace TestSeams {
 
@@ -39,6 +40,9 @@ void SetFileDialogHandler(FileDialogHandler handler);
 void SetBitmapFailure(bool fail);
 // Bitmaps above this many pixels are refused (0: no limit).
 void SetBitmapPixelLimit(std::size_t pixels);
+// A bitmap is refused when it and the live ones would hold more than this many pixels together,
+// as when memory runs out (0: no limit).
+void SetBitmapMemoryLimit(std::size_t pixels);
 // While set, LocalAlloc returns 0.
 void SetLocalAllocFailure(bool fail);
 // While set, SetTimer returns 0.
@@ -54,7 +58,8 @@ void ProcessPendingMessages();
 // A key of the keyboard going down or coming up (WM_KEYDOWN, WM_KEYUP), by its virtual-key
 // code, to what holds the keyboard now: an open menu, else a modal box, else the focus widget
 // of the active window or of the frame. While a handler works it is held, as a real key is.
-void KeyInput(UINT message, WPARAM virtualKey);
+// The modifiers (FALT, FCONTROL, FSHIFT) are held down with it.
+void KeyInput(UINT message, WPARAM virtualKey, BYTE modifiers = 0);
 // The window that holds the keyboard in the frame: the one that has it whenever the frame is
 // active (the frame itself while its menu bar holds it), or 0.
 HWND FocusedWindow(HWND frame);
@@ -79,6 +84,7 @@ void RouteMenuCommand(TMDIFrame* frame, UINT commandId);
 TWindowsObject* ObjectOf(HWND window);
 
 bool IsMenuItemChecked(HMENU menu, UINT commandId);
+// False for a greyed item and for no such item.
 bool IsMenuItemEnabled(HMENU menu, UINT commandId);
 
 // Dialogs, driven as a user would. Each acts at once and delivers the notifications the
@@ -153,6 +159,13 @@ void MaximizeWindow(HWND window);
 // the item (texts as the script writes them, with their '&'). False when there is no such item.
 bool ChooseMenuItemWithPointer(HWND frame, const std::string& popup, const std::string& item);
 
+// A drag from another program (a file manager) carrying these local files and this text
+// (either may be empty), dropped at device pixel (x, y) of a window's client area. True when
+// the window under the pointer took it as a copy; false when the drag was refused (its pointer
+// showed it could not be dropped there).
+bool DropInput(HWND window, int x, int y, const std::vector<std::string>& files,
+               const std::string& text = {});
+
 // Acts as the close box of a window (the frame, a child, a dialog) does.
 void CloseWindow(HWND window);
 // Mouse input over a window's client area at device pixel (x, y), as the mouse gives it:
@@ -170,6 +183,7 @@ struct LiveObjects {
     int Palettes = 0;
     int Timers = 0;
     int LocalBlocks = 0; // LocalAlloc blocks not yet freed
+    int Drops = 0;       // dropped files handed over and not yet finished
 };
 LiveObjects CountLiveObjects();
 

@@ -23,6 +23,8 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
 // Handles. Window handles are never reused, so a stale one is recognised by IsWindow.
+// The handle types keep the names the system gives them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct HWND__;
 using HWND = HWND__*;
 struct HDC__;
@@ -34,6 +36,10 @@ using HCURSOR = HCURSOR__*;
 using HICON = HCURSOR;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+struct HACCEL__;
+using HACCEL = HACCEL__*;
+struct HDROP__;
+using HDROP = HDROP__*;
 
 // Graphics objects share one base so that SelectObject and DeleteObject take any of them.
 struct HGDIOBJ__ {
@@ -49,6 +55,7 @@ struct HBRUSH__ : HGDIOBJ__ {};
 using HBRUSH = HBRUSH__*;
 struct HPALETTE__ : HGDIOBJ__ {};
 using HPALETTE = HPALETTE__*;
+// NOLINTEND(bugprone-reserved-identifier)
 
 constexpr WORD LOWORD(LPARAM l) {
     return static_cast<WORD>(static_cast<uintptr_t>(l) & 0xFFFF);
@@ -139,6 +146,7 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_MDIACTIVATE = 0x0222;
+inline constexpr UINT WM_DROPFILES = 0x0233; // wParam: the HDROP of the files
 inline constexpr UINT WM_USER = 0x0400;
 
 // Hit-test codes of WM_SETCURSOR.
@@ -173,10 +181,26 @@ inline constexpr int IDCANCEL = 2;
 
 // Menus.
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
-inline constexpr UINT MF_UNCHECKED = 0x0000;
-inline constexpr UINT MF_CHECKED = 0x0008;
 inline constexpr UINT MF_ENABLED = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT MF_CHECKED = 0x0008;
+
+// The platform's standard MDI commands, bound by TMDIFrame; a menu script may name them.
+inline constexpr UINT CM_MDIARRANGE = 24335;
+inline constexpr UINT CM_MDITILE = 24336;
+inline constexpr UINT CM_MDICASCADE = 24337;
+inline constexpr UINT CM_MDICLOSEALL = 24338;
+inline constexpr UINT CM_MDICREATE = 24339;
+
+// Accelerator keys: the flags of an ACCELERATORS entry, and the virtual keys a script names.
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FNOINVERT = 0x02;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_RIGHT = 0x27;
 
 // System cursors.
 inline constexpr int IDC_ARROW = 32512;
@@ -266,8 +290,11 @@ void* LocalFree(void* block);
 // Windows, menus, cursors, timers, dialogs.
 HMENU GetMenu(HWND window);
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
-// By command: MF_ENABLED or MF_GRAYED; returns the state before, or -1 for no such item.
-DWORD EnableMenuItem(HMENU menu, UINT id, UINT flags);
+// MF_ENABLED or MF_GRAYED, by command; returns the state it replaces, or -1 for no such item.
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
+// The table of a script's ACCELERATORS resource, or 0 when there is none of that name. It
+// belongs to the program's resources and is never freed.
+HACCEL LoadAccelerators(HINSTANCE instance, ResourceName name);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 void SetWindowText(HWND window, const char* text);
 HCURSOR LoadCursor(HINSTANCE instance, ResourceName name); // instance 0: a system cursor
@@ -300,3 +327,13 @@ BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
 // does not fit in nMaxFile.
 BOOL GetOpenFileName(OPENFILENAME* request);
 BOOL GetSaveFileName(OPENFILENAME* request);
+
+// Files dropped from a file manager. A window that accepts them gets WM_DROPFILES for a drop of
+// local files on it or on a window inside it that does not accept them itself; a drag that
+// carries no local file is refused (the pointer shows it cannot be dropped).
+void DragAcceptFiles(HWND window, BOOL accept);
+// index 0xFFFFFFFF: the number of files. Otherwise the length of that file's path, which is
+// copied into file (at most room - 1 characters and a terminator) unless file is null.
+UINT DragQueryFile(HDROP drop, UINT index, char* file, UINT room);
+// Frees what WM_DROPFILES handed over.
+void DragFinish(HDROP drop);

@@ -21,6 +21,8 @@
 #define CM_ABOUT 502
 #define CM_SAVEIMAGE 170
 #define CM_OPENIMAGE 171
+#define CM_BACK 172
+#define CM_FORWARD 173
 
 /* Dialog "OPTION_DIALOG" */
 #define IDC_MAXITER 101

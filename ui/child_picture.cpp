@@ -6,18 +6,20 @@
 #include "ui/my_mdi_child.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::string TMyMDIChild::StoredPicture(Picture& picture) const {
     if (!MemoryDC || ImageWidth <= 0 || ImageHeight <= 0) {
         return "There is no image to save.\nChoose Calculate to render one first.";
     }
-    picture.Indices = IndexImage(ImageWidth, ImageHeight);
-    const auto bytes = static_cast<LONG>(picture.Indices.Pixels.size());
-    // A rendering stopped by a key leaves pixels that hold no palette index.
-    if (GetBitmapBits(ImageBitmap, bytes, picture.Indices.Pixels.data()) != bytes) {
+    // A stopped rendering's provisional fills cover the client as a whole image would.
+    if (!ImageComplete) {
         return "The image is not complete: its rendering was stopped.\nChoose Calculate to "
                "render it whole first.";
+    }
+    picture.Indices = IndexImage(ImageWidth, ImageHeight);
+    const auto bytes = static_cast<LONG>(picture.Indices.Pixels.size());
+    if (GetBitmapBits(ImageBitmap, bytes, picture.Indices.Pixels.data()) != bytes) {
+        return "The image cannot be read back as palette colours.";
     }
     if (HasPalette()) {
         std::copy_n(PaletteBlock->palPalEntry, FractalPaletteSize, picture.Colors.begin());
@@ -32,7 +34,7 @@ std::string TMyMDIChild::StoredPicture(Picture& picture) const {
     return {};
 }
 
-void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
+void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image, const std::string& file) {
     const PictureSettings& s = picture.Settings;
     // A file that samples every point keeps no level: the child keeps the one it started with.
     const int16_t accuracy = s.View.CalcAllPoints ? Accuracy : s.View.Accuracy;
@@ -43,11 +45,11 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
     ImageWidth = picture.Indices.Width;
     ImageHeight = picture.Indices.Height;
     PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
-    ImageView = ImageViewOf(s.View, PixelsPerUnit);
+    ImageView = ImageViewOf(s.View, PixelsPerUnit, ImageHeight);
 
-    char title[40];
-    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
-    Title = title;
+    // Until the next Calculate the title says where the image came from.
+    const std::size_t slash = file.rfind('/');
+    Title = slash == std::string::npos ? file : file.substr(slash + 1);
 
     ShownPalette = s.Palette;
     PaletteRotation = static_cast<int16_t>(s.Rotate % FractalPaletteSize);
@@ -60,10 +62,14 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image) {
     }
 
     ImageBitmap = image;
+    ImageComplete = true;
     MemoryDC = CreateCompatibleDC(0);
     SelectObject(MemoryDC, ImageBitmap);
     if (HasPalette()) {
         SelectPalette(MemoryDC, PaletteHandle, FALSE);
         RealizePalette(MemoryDC);
     }
+    // The history starts from the picture, with the settings the child holds now.
+    History.Record(ImageViewOf(*this, PixelsPerUnit, ImageHeight), Title, ImageWidth, ImageHeight,
+                   0);
 }

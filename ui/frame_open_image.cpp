@@ -1,5 +1,6 @@
 // "Open Image...": a picture file into a new child that shows its image at once and holds its
-// view, as if it had rendered it. A file that is not a sound picture of ours makes no child.
+// view, as if it had rendered it; the files given on the command line or dropped on the frame
+// open the same way. A file that is not a sound picture of ours makes no child.
 
 #include "platform/picture_file.h"
 #include "ui/my_mdi_child.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,24 +57,46 @@ void TMyMDIFrame::CMOpenImage(TMessage&) {
     if (!GetOpenFileName(&request)) {
         return;
     }
+    OpenPicture(file);
+}
+
+bool TMyMDIFrame::OpenPicture(const std::string& file) {
     const PictureReading reading = ReadPictureFile(file);
     if (!reading.Read) {
         ReportOpenFailure(HWindow, file, reading.Error);
-        return;
+        return false;
     }
     const HBITMAP image = ImageBitmapOf(*reading.Read);
     if (!image) {
         ReportOpenFailure(HWindow, file, "the image is too large to hold");
-        return;
+        return false;
     }
     auto* child = new TMyMDIChild(this);
-    child->ShowPicture(*reading.Read, image);
+    child->ShowPicture(*reading.Read, image, file);
     // When the window cannot be made the platform says so and deletes the child, image and all.
     if (!GetApplication()->MakeWindow(child)) {
-        return;
+        return false;
     }
     // Activation took the rest of the settings into DefaultParams; the accuracy travels here.
     DefaultParams.Accuracy = child->Accuracy;
     DefaultParams.CalcAllPoints = child->CalcAllPoints;
     FitClientToImage(child, ClientWnd->HWindow);
+    return true;
+}
+
+int TMyMDIFrame::OpenPictures(const std::vector<std::string>& files) {
+    int opened = 0;
+    for (const std::string& file : files) {
+        opened += OpenPicture(file) ? 1 : 0;
+    }
+    return opened;
+}
+
+void TMyMDIFrame::OpenStartPictures() {
+    if (StartPictures.empty()) {
+        return;
+    }
+    if (OpenPictures(StartPictures) == 0) {
+        CreateChild();
+    }
 }

@@ -39,6 +39,8 @@ const TResponseEntry<TMyMDIChild> ChildResponses[] = {
     OnCommand(CM_ACCURACY5, &TMyMDIChild::CMAccuracy5),
     OnCommand(CM_CALCALLPOINTS, &TMyMDIChild::CMCalcAllPoints),
     OnCommand(CM_SAVEIMAGE, &TMyMDIChild::CMSaveImageAs),
+    OnCommand(CM_BACK, &TMyMDIChild::CMBack),
+    OnCommand(CM_FORWARD, &TMyMDIChild::CMForward),
 };
 
 } // namespace
@@ -129,8 +131,13 @@ void TMyMDIChild::WMMDIActivate(TMessage& msg) {
     DefWndProc(msg);
     if (!msg.WParam) {
         KillTimer(HWindow, CycleTimerId);
+        // With no child active there is nowhere to go back or forward to.
+        const HMENU menu = GetMenu(Parent->HWindow);
+        EnableMenuItem(menu, CM_BACK, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, CM_FORWARD, MF_BYCOMMAND | MF_GRAYED);
         return;
     }
+    SetHistoryMenu();
     SetAccuracyMenu();
     if (HasPalette()) {
         HDC dc = GetDC(HWindow);

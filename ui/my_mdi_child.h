@@ -5,6 +5,7 @@
 #include "engine/palette_choice.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
+#include "ui/view_history.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,10 +66,14 @@ public:
     void CMAccuracy5(TMessage& msg);
     void CMCalcAllPoints(TMessage& msg);
     void CMSaveImageAs(TMessage& msg);
+    // The view shown before or after the one on screen, from its kept image when it fits.
+    void CMBack(TMessage& msg);
+    void CMForward(TMessage& msg);
 
     // Takes an opened picture's settings, palette and image before the window is made; the
-    // child owns image (a bitmap of the picture's indices) from then on.
-    void ShowPicture(const Picture& picture, HBITMAP image);
+    // child owns image (a bitmap of the picture's indices) from then on and is titled with the
+    // name of the file (a path) it came from.
+    void ShowPicture(const Picture& picture, HBITMAP image, const std::string& file);
 
     double Magnification;
     ::ImageView ImageView; // the view, settings and scale of the image on screen
@@ -90,25 +95,43 @@ public:
     HBITMAP ImageBitmap = 0;
     int16_t ImageWidth = 0; // pixels
     int16_t ImageHeight = 0;
+    // The stored image is the whole of its view: set when a rendering ends unstopped or a
+    // picture is shown, cleared when the image is replaced.
+    bool ImageComplete = false;
     uint16_t CycleTimer = 0;
     // What the palette shows: the scheme last chosen and the cycling steps since (0..128).
     PaletteChoice ShownPalette = PaletteChoice::Start;
     int16_t PaletteRotation = 0;
     // The platform deletes a dialog with its window; the reference then reads as null.
     TObjectRef<TStopDialog> StopDialog;
+    // The views shown, with their images while memory allows; freed with the child.
+    ViewHistory History;
 
 private:
     // The steps of Calculate, in its order.
     void ApplyPendingSelection();
     void AdoptView();
     void SelectChildPalette(HDC dc);
-    // Deletes the stored image and makes an empty one of the client's size; false when there is
-    // no memory for it.
+    // The view goes into the history, the stored image with the view it showed.
+    void RecordView();
+    // Makes an empty stored image of the client's size, if need be in the memory of the images
+    // the history keeps; false when there is no memory for it.
     bool ReplaceImage();
     void ShowStopDialog();
     // Renders the view into the new image and onto the window at once.
     void DrawImage();
     void ReleaseWindowDC();
+
+    // Erases the selection box and deletes it; the mouse is let go if a drag was under way.
+    void RemoveSelection(HDC dc);
+    // The stored image, now the caller's; the child has none.
+    HBITMAP TakeStoredImage();
+    // Back (-1) and Forward (1): the settings of that view, then its kept image or a rendering.
+    void StepHistory(int step);
+    void AdoptHistoryView(const HistoryView& view);
+    void ShowKeptImage(HBITMAP image, const HistoryView& view);
+    // Back and Forward in the frame's menu, greyed where this child, the active one, cannot go.
+    void SetHistoryMenu();
 
     // Copies the block's entries into the palette object and realizes it on the window.
     void PublishPalette();

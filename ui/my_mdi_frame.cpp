@@ -16,6 +16,7 @@ const TResponseEntry<TMyMDIFrame> FrameResponses[] = {
     OnCommand(CM_HELPUSING, &TMyMDIFrame::CMHelpUsing),
     OnCommand(CM_ABOUT, &TMyMDIFrame::CMAbout),
     OnCommand(CM_OPENIMAGE, &TMyMDIFrame::CMOpenImage),
+    OnMessage(WM_DROPFILES, &TMyMDIFrame::WMDropFiles),
 };
 
 void CountOne(TWindowsObject*, void* count) {
@@ -43,7 +44,10 @@ void TMyMDIFrame::GetWindowClass(WNDCLASS& windowClass) {
 
 void TMyMDIFrame::SetupWindow() {
     TMDIFrame::SetupWindow();
-    CreateChild();
+    DragAcceptFiles(HWindow, TRUE);
+    if (StartPictures.empty()) {
+        CreateChild();
+    }
 }
 
 TWindowsObject* TMyMDIFrame::CreateChild() {

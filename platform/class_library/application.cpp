@@ -41,9 +41,8 @@ int TApplication::Run() {
         Status = NoDisplayStatus;
         return Status;
     }
-    InitMainWindow();
-    if (MainWindow == nullptr || MakeWindow(MainWindow) == nullptr) {
-        MainWindow = nullptr;
+    InitInstance();
+    if (MainWindow == nullptr) {
         if (Status == 0) {
             Status = NoMainWindowStatus;
         }
@@ -51,6 +50,13 @@ int TApplication::Run() {
     }
     RunEventLoop();
     return Status;
+}
+
+void TApplication::InitInstance() {
+    InitMainWindow();
+    if (MainWindow != nullptr && MakeWindow(MainWindow) == nullptr) {
+        MainWindow = nullptr;
+    }
 }
 
 TWindowsObject* TApplication::MakeWindow(TWindowsObject* object) {
@@ -61,7 +67,9 @@ TWindowsObject* TApplication::MakeWindow(TWindowsObject* object) {
     std::string error;
     if (!EnsureQt(Name)) {
         error = "There is no display to show it on.";
-    } else if (CreateWindowFor(object, error)) {
+    } else if (IsWindow(object->HWindow)) {
+        error = "The window exists already.";
+    } else if (object->Create(error)) {
         return made.Get(); // null if it was destroyed while it was being set up
     }
     ReportWindowFailure(*this, object, error);

@@ -1,4 +1,5 @@
 #include "platform/owl.h"
+#include "platform/windows/dialog_window.h"
 #include "platform/windows/modal_dialogs.h"
 #include "platform/windows/qt_application.h"
 #include "platform/windows/window_lifetime.h"
@@ -33,6 +34,10 @@ void TDialog::Ok(TMessage&) {
 
 void TDialog::Cancel(TMessage&) {
     EndDialog(this, IDCANCEL);
+}
+
+bool TDialog::Create(std::string& error) {
+    return CreateModelessDialog(this, error);
 }
 
 bool TDialog::Respond(TResponseRange range, UINT id, TMessage& msg) {

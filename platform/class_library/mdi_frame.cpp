@@ -1,7 +1,7 @@
 #include "platform/owl.h"
+#include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_arrangements.h"
 #include "platform/windows/mdi_client.h"
-#include "platform/windows/window_lifetime.h"
 #include "platform/windows/window_registry.h"
 
 #include <vector>
@@ -25,12 +25,16 @@ void TMDIFrame::GetWindowClass(WNDCLASS& windowClass) {
     TWindow::GetWindowClass(windowClass);
 }
 
+bool TMDIFrame::Create(std::string& error) {
+    return CreateFrameWindow(this, error);
+}
+
 void TMDIFrame::SetupWindow() {
     TWindow::SetupWindow();
     auto* client = new TMDIClient(this);
     RemoveChild(client); // the client is no child in the program's sense: it is not counted
     std::string error;
-    if (CreateWindowFor(client, error)) {
+    if (client->Create(error)) {
         ClientWnd = client;
     } else {
         delete client;
@@ -84,3 +88,14 @@ void TMDIFrame::CMCreateChild(TMessage&) {
 }
 
 TMDIClient::TMDIClient(TMDIFrame* frame) : TWindow(frame, "") {}
+
+TMDIClient::~TMDIClient() {
+    if (auto* frame = dynamic_cast<TMDIFrame*>(Parent)) {
+        frame->ClientWnd = nullptr;
+    }
+}
+
+bool TMDIClient::Create(std::string& error) {
+    auto* frame = dynamic_cast<TMDIFrame*>(Parent);
+    return CreateMdiClientWindow(this, frame != nullptr ? frame->HWindow : 0, error);
+}

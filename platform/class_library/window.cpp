@@ -1,4 +1,6 @@
 #include "platform/owl.h"
+#include "platform/windows/mdi_child.h"
+#include "platform/windows/plain_window.h"
 #include "platform/windows/system_colors.h"
 
 TWindow::TWindow(TWindowsObject* parent, const char* title) : TWindowsObject(parent) {
@@ -15,3 +17,11 @@ void TWindow::GetWindowClass(WNDCLASS& windowClass) {
 }
 
 void TWindow::Paint(HDC, PAINTSTRUCT&) {}
+
+bool TWindow::Create(std::string& error) {
+    if (auto* frame = dynamic_cast<TMDIFrame*>(Parent)) {
+        const HWND client = frame->ClientWnd != nullptr ? frame->ClientWnd->HWindow : 0;
+        return CreateMdiChildWindow(this, frame->HWindow, client, error);
+    }
+    return CreatePlainWindow(this, error);
+}

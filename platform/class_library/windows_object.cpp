@@ -80,6 +80,11 @@ void TWindowsObject::DefWndProc(TMessage& msg) {
     }
 }
 
+bool TWindowsObject::Create(std::string& error) {
+    error = "This kind of object has no window.";
+    return false;
+}
+
 void TWindowsObject::SetupWindow() {}
 
 void TWindowsObject::Destroy() {

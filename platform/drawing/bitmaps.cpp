@@ -9,6 +9,7 @@ namespace {
 
 bool BitmapFailure = false;
 std::size_t BitmapPixelLimit = 0;
+std::size_t BitmapMemoryLimit = 0;
 
 // Pixel coordinates are 16-bit: no bitmap is wider or higher than a coordinate reaches.
 constexpr int MaxBitmapSide = 32767;
@@ -23,6 +24,10 @@ void TestSeams::SetBitmapPixelLimit(std::size_t pixels) {
     BitmapPixelLimit = pixels;
 }
 
+void TestSeams::SetBitmapMemoryLimit(std::size_t pixels) {
+    BitmapMemoryLimit = pixels;
+}
+
 // Every bitmap holds device values, whatever DC it is made for: a memory DC is compatible
 // with the screen, not with the bitmap it happens to hold.
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
@@ -32,6 +37,9 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     }
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (BitmapPixelLimit != 0 && pixels > BitmapPixelLimit) {
+        return 0;
+    }
+    if (BitmapMemoryLimit != 0 && LiveBitmapPixels() + pixels > BitmapMemoryLimit) {
         return 0;
     }
     try {

@@ -117,6 +117,17 @@ GdiCounts GdiLiveCounts() {
     return counts;
 }
 
+std::size_t LiveBitmapPixels() {
+    std::size_t pixels = 0;
+    for (const auto& [handle, entry] : TheRegistry().Objects) {
+        if (entry.Kind == ObjectKind::Bitmap) {
+            const DeviceSurface& surface = static_cast<const BitmapObject*>(handle)->Surface;
+            pixels += static_cast<std::size_t>(surface.Width) * surface.Height;
+        }
+    }
+    return pixels;
+}
+
 // An object still selected into a live DC is refused and kept, as the system does: the DC
 // would otherwise draw with a deleted object. Deleting a stock object does nothing.
 BOOL DeleteObject(HGDIOBJ object) {

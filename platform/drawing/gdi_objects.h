@@ -86,3 +86,5 @@ struct GdiCounts {
     int LocalBlocks = 0; // LocalAlloc blocks not yet freed
 };
 GdiCounts GdiLiveCounts();
+// The pixels every live bitmap holds together.
+std::size_t LiveBitmapPixels();

@@ -87,8 +87,7 @@ public:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
             const QString path = name.toLocalFile();
-            const QVariant page =
-                Readable(path) ? QTextBrowser::loadResource(type, name) : QVariant();
+            QVariant page = Readable(path) ? QTextBrowser::loadResource(type, name) : QVariant();
             if (page.toByteArray().isEmpty() && page.toString().isEmpty()) {
                 return ErrorPage(path);
             }

@@ -3,13 +3,13 @@
 #include "engine/complex_function.h"
 #include "engine/iterate.h"
 #include "engine/setting_rules.h"
+#include "platform/atomic_file.h"
 #include "platform/picture/picture_text.h"
 #include "platform/picture/png_reading.h"
 #include "platform/picture/png_strips.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -57,8 +57,15 @@ PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
     }
     try {
         PngContents png;
-        if (std::string why = ReadIndexedPng(data, size, png); !why.empty()) {
+        if (std::string why = ReadPng(data, size, png); !why.empty()) {
             return Failure(why);
+        }
+        // Another program's image is named as such before whatever else it lacks.
+        if (!HoldsViewSettings(png.Texts)) {
+            return Failure(NotAVortiluxPicture);
+        }
+        if (!png.Indexed) {
+            return Failure("it is not an indexed-colour PNG");
         }
         auto picture = std::make_unique<Picture>();
         if (std::string why = TakePixels(png, *picture); !why.empty()) {
@@ -134,13 +141,5 @@ std::string WritePictureFile(const std::string& path, const Picture& picture) {
     if (!EncodePicture(picture, png)) {
         return "there is not enough memory to encode the image";
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString().toStdString();
-    }
-    const auto size = static_cast<qint64>(png.size());
-    if (file.write(reinterpret_cast<const char*>(png.data()), size) != size || !file.commit()) {
-        return file.errorString().toStdString();
-    }
-    return {};
+    return WriteFileAtomically(path, png.data(), png.size());
 }

@@ -4,16 +4,6 @@
 
 namespace {
 
-// A file with none of these keys is not a picture of ours.
-bool HoldsAnySetting(const std::map<std::string, std::string>& chunks) {
-    for (const SettingText& setting : SettingTexts()) {
-        if (chunks.count(setting.Key) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The first reason a setting's chunk gives, or none.
 std::string ReadSetting(const SettingText& setting,
                         const std::map<std::string, std::string>& chunks, int width, int height,
@@ -36,6 +26,15 @@ std::string ReadSetting(const SettingText& setting,
 
 } // namespace
 
+bool HoldsViewSettings(const std::map<std::string, std::string>& chunks) {
+    for (const SettingText& setting : SettingTexts()) {
+        if (chunks.count(setting.Key) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PictureTextChunks PictureTextOf(const Picture& picture) {
     PictureTextChunks chunks{{"Software", picture.Software}};
     const PictureSize size{picture.Indices.Width, picture.Indices.Height};
@@ -48,8 +47,8 @@ PictureTextChunks PictureTextOf(const Picture& picture) {
 
 std::string ReadPictureSettings(const std::map<std::string, std::string>& chunks, int width,
                                 int height, PictureSettings& settings) {
-    if (!HoldsAnySetting(chunks)) {
-        return "it holds no view: it is not a picture saved by Vortilux";
+    if (!HoldsViewSettings(chunks)) {
+        return NotAVortiluxPicture;
     }
     PictureSettings s;
     for (const SettingText& setting : SettingTexts()) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -17,6 +18,7 @@ struct ReadState {
     std::size_t Size;
     std::size_t At; // the next byte to read
     char Error[200];
+    char TextWarning[200]; // the first text chunk libpng could not read and dropped
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
@@ -25,7 +27,17 @@ struct ReadState {
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+// libpng drops a text chunk it cannot read with a warning that starts with the chunk's type; the
+// settings are in text chunks, so such a file is damaged. Other warnings change nothing we read.
+void OnWarning(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    const bool text = std::strncmp(message, "tEXt: ", 6) == 0 ||
+                      std::strncmp(message, "zTXt: ", 6) == 0 ||
+                      std::strncmp(message, "iTXt: ", 6) == 0;
+    if (text && state->TextWarning[0] == 0) {
+        std::snprintf(state->TextWarning, sizeof state->TextWarning, "%s", message);
+    }
+}
 
 void OnRead(png_structp png, png_bytep to, png_size_t size) {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
@@ -40,21 +52,50 @@ uint32_t BigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+constexpr const char* EndsEarly = "the PNG cannot be read: the file ends early";
+
+bool IsTextChunk(const uint8_t* type) {
+    return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+           std::memcmp(type, "iTXt", 4) == 0;
+}
+
+// The chunk at byte at, as a message names it: its type, and a text chunk's keyword.
+std::string ChunkName(const uint8_t* data, std::size_t at, uint32_t length) {
+    const uint8_t* type = data + at + 4;
+    const bool letters = std::all_of(
+        type, type + 4, [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    std::string name = letters ? "its " + std::string(type, type + 4) + " chunk" : "a chunk";
+    if (letters && IsTextChunk(type)) {
+        const uint8_t* key = type + 4;
+        const uint8_t* end = std::find(key, key + std::min<uint32_t>(length, 79), uint8_t{0});
+        if (end != key && std::all_of(key, end, [](uint8_t c) { return c >= ' ' && c < 0x7F; })) {
+            name += " \"" + std::string(key, end) + "\"";
+        }
+    }
+    return name + " at byte " + std::to_string(at);
+}
+
 // libpng allocates a chunk's length before it reads the chunk: a length past the end of the file
-// is refused here first, so that a short file never claims gigabytes.
-bool ChunksFitTheFile(const uint8_t* data, std::size_t size) {
+// is refused here first, so that a short file never claims gigabytes. libpng would drop a text
+// chunk whose checksum is wrong and read on, and the picture would lose a setting unsaid: every
+// chunk's checksum is checked here. Empty when every chunk up to IEND is whole and sound.
+std::string CheckChunks(const uint8_t* data, std::size_t size) {
     std::size_t at = 8;
     while (size - at >= 12) {
         const uint32_t length = BigEndian(data + at);
         if (length > size - at - 12) {
-            return false;
+            return EndsEarly;
         }
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0) {
-            return true;
+        const uint8_t* type = data + at + 4;
+        if (crc32_z(0, type, 4 + std::size_t(length)) != BigEndian(type + 4 + length)) {
+            return "it is damaged (a chunk's checksum is wrong): " + ChunkName(data, at, length);
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            return {};
         }
         at += 12 + std::size_t(length);
     }
-    return false;
+    return EndsEarly;
 }
 
 // tEXt and zTXt hold Latin-1; iTXt holds UTF-8.
@@ -89,7 +130,8 @@ enum class Outcome { Read, Unreadable, TooLarge, NotIndexed };
 
 // Everything between the jump's setting and its landing is plain data or libpng's own, so no
 // destructor is skipped when libpng jumps back here. The pixel buffer is sized before the rows
-// are read, never while libpng runs.
+// are read, never while libpng runs. A PNG of another colour type is read no further than its
+// header and the chunks before its image.
 Outcome ReadWithLibpng(png_structp png, png_infop info, PngContents& out) {
     if (setjmp(png_jmpbuf(png))) {
         return Outcome::Unreadable;
@@ -142,11 +184,11 @@ struct Reader {
 
 } // namespace
 
-std::string ReadIndexedPng(const uint8_t* data, std::size_t size, PngContents& png) {
-    if (!ChunksFitTheFile(data, size)) {
-        return "the PNG cannot be read: the file ends early";
+std::string ReadPng(const uint8_t* data, std::size_t size, PngContents& png) {
+    if (std::string why = CheckChunks(data, size); !why.empty()) {
+        return why;
     }
-    ReadState state{data, size, 8, {}};
+    ReadState state{data, size, 8, {}, {}};
     Reader reader;
     reader.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
     reader.Info = reader.Png ? png_create_info_struct(reader.Png) : nullptr;
@@ -159,14 +201,18 @@ std::string ReadIndexedPng(const uint8_t* data, std::size_t size, PngContents& p
     png_set_user_limits(reader.Png, 0x7FFFFFFF, 0x7FFFFFFF);
     switch (ReadWithLibpng(reader.Png, reader.Info, png)) {
     case Outcome::Read:
-        KeepTexts(reader.Png, reader.Info, png);
-        return {};
+        break;
+    case Outcome::NotIndexed:
+        png.Indexed = false;
+        break;
     case Outcome::TooLarge:
         return SizeRefusal(png.Width, png.Height);
-    case Outcome::NotIndexed:
-        return "it is not an indexed-colour PNG";
     case Outcome::Unreadable:
-        break;
+        return std::string("the PNG cannot be read: ") + state.Error;
     }
-    return std::string("the PNG cannot be read: ") + state.Error;
+    KeepTexts(reader.Png, reader.Info, png);
+    if (state.TextWarning[0] != 0) {
+        return std::string("it is damaged (a text chunk cannot be read): ") + state.TextWarning;
+    }
+    return {};
 }

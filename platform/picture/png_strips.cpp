@@ -1,9 +1,10 @@
 #include "platform/picture/png_strips.h"
 
+#include "engine/worker_threads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -110,14 +111,11 @@ void PutImageData(Bytes& out, const IndexedPng& p, int threads) {
             outOfMemory = true;
         }
     };
-    std::vector<std::thread> running;
-    for (int t = 1; t < std::min(threads, strips); ++t) {
-        running.emplace_back(deflateStrips);
-    }
+    // The strips of a thread the system refuses fall to the others, this one among them.
+    WorkerThreads running;
+    running.StartUpTo(std::min(threads, strips) - 1, [&](int) { deflateStrips(); });
     deflateStrips();
-    for (std::thread& t : running) {
-        t.join();
-    }
+    running.JoinAll();
     size_t total = 0;
     bool failed = outOfMemory;
     for (const Strip& part : parts) {

@@ -1,7 +1,7 @@
 #include "platform/resources/resource_constants.h"
 
-#include "platform/owl.h"
 #include "platform/resources/window_styles.h"
+#include "platform/win_api.h"
 
 namespace {
 
@@ -73,6 +73,8 @@ constexpr SystemConstant SystemConstants[] = {
     {"CM_MDICASCADE", CM_MDICASCADE},
     {"CM_MDICLOSEALL", CM_MDICLOSEALL},
     {"CM_MDICREATE", CM_MDICREATE},
+    {"VK_LEFT", VK_LEFT},
+    {"VK_RIGHT", VK_RIGHT},
 };
 
 } // namespace

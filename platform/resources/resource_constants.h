@@ -1,7 +1,8 @@
 #pragma once
 
 // The system's names that a resource script may use without defining them: window, dialog and
-// control styles, the dialog button ids and the standard MDI commands.
+// control styles, the dialog button ids, the standard MDI commands and the virtual keys the
+// accelerators use.
 
 #include <cstdint>
 #include <optional>

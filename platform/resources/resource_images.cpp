@@ -35,10 +35,23 @@ int RowBytes(int width, int bitCount) {
     return (width * bitCount + 31) / 32 * 4;
 }
 
-// One device-independent bitmap: its header, colour table, colour bits bottom-up and the AND
-// mask bottom-up.
-bool ReadBitmap(const QByteArray& data, qsizetype start, qsizetype size, QImage& image,
-                QString* error) {
+// Where the parts of a device-independent bitmap lie in the file, and what they hold.
+struct BitmapLayout {
+    int Width = 0;
+    int Height = 0; // of the image: the header's counts the mask too
+    int BitCount = 0;
+    uint32_t TableSize = 0; // colour-table entries; none above 8 bits a pixel
+    qsizetype Table = 0;
+    qsizetype Colours = 0; // the colour bits, bottom-up
+    qsizetype Mask = 0;    // the AND mask, bottom-up
+    int RowBytes = 0;
+    int MaskRowBytes = 0;
+};
+
+// The header of the bitmap at start, checked, and where its parts lie; false with the reason in
+// error when it is malformed, of a kind we do not read, or cut short.
+bool ReadBitmapLayout(const QByteArray& data, qsizetype start, qsizetype size, BitmapLayout& layout,
+                      QString* error) {
     if (size < InfoHeaderSize) {
         return Fail(error, QStringLiteral("bitmap header too short"));
     }
@@ -63,54 +76,83 @@ bool ReadBitmap(const QByteArray& data, qsizetype start, qsizetype size, QImage&
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
         return Fail(error, QStringLiteral("unsupported bitmap depth %1").arg(bitCount));
     }
-    const int height = doubleHeight / 2;
     const uint32_t tableMax = bitCount <= 8 ? (1u << bitCount) : 0;
-    const uint32_t tableSize = bitCount <= 8 ? (coloursUsed != 0 ? coloursUsed : tableMax) : 0;
-    if (tableSize > tableMax) {
+    layout.TableSize = bitCount <= 8 ? (coloursUsed != 0 ? coloursUsed : tableMax) : 0;
+    if (layout.TableSize > tableMax) {
         return Fail(error, QStringLiteral("colour table too large"));
     }
-    const qsizetype table = start + headerSize;
-    const qsizetype colours = table + 4 * static_cast<qsizetype>(tableSize);
-    const qsizetype mask = colours + static_cast<qsizetype>(RowBytes(width, bitCount)) * height;
-    const qsizetype end = mask + static_cast<qsizetype>(RowBytes(width, 1)) * height;
+    layout.Width = width;
+    layout.Height = doubleHeight / 2;
+    layout.BitCount = bitCount;
+    layout.RowBytes = RowBytes(width, bitCount);
+    layout.MaskRowBytes = RowBytes(width, 1);
+    layout.Table = start + headerSize;
+    layout.Colours = layout.Table + 4 * static_cast<qsizetype>(layout.TableSize);
+    layout.Mask = layout.Colours + static_cast<qsizetype>(layout.RowBytes) * layout.Height;
+    const qsizetype end = layout.Mask + static_cast<qsizetype>(layout.MaskRowBytes) * layout.Height;
     if (end > start + size) {
         return Fail(error, QStringLiteral("bitmap data truncated"));
     }
+    return true;
+}
 
-    const int rowBytes = RowBytes(width, bitCount);
-    const int maskRowBytes = RowBytes(width, 1);
-    // A 32-bit image carries its own alpha unless every alpha byte is zero; then, like every
-    // other depth, it relies on its mask.
+// A 32-bit image carries its own alpha unless every alpha byte is zero; then, like every other
+// depth, it relies on its mask.
+bool HasOwnAlpha(const QByteArray& data, const BitmapLayout& layout) {
     bool useAlpha = false;
-    if (bitCount == 32) {
-        for (qsizetype at = colours + 3; at < mask; at += 4) {
+    if (layout.BitCount == 32) {
+        for (qsizetype at = layout.Colours + 3; at < layout.Mask; at += 4) {
             useAlpha = useAlpha || data[at] != 0;
         }
     }
-    image = QImage(width, height, QImage::Format_ARGB32);
+    return useAlpha;
+}
+
+// The colour of pixel x of the colour row at line: from the table up to 8 bits a pixel, else
+// the pixel's own bytes. False when its index lies outside the table.
+bool PixelColour(const QByteArray& data, const BitmapLayout& layout, qsizetype line, int x,
+                 bool useAlpha, QRgb& colour, QString* error) {
+    const int bitCount = layout.BitCount;
+    if (bitCount <= 8) {
+        const int bitOffset = x * bitCount;
+        const auto byte = static_cast<uint8_t>(data[line + bitOffset / 8]);
+        const int shift = 8 - bitCount - bitOffset % 8;
+        const uint32_t index = (byte >> shift) & ((1u << bitCount) - 1);
+        if (index >= layout.TableSize) {
+            return Fail(error, QStringLiteral("colour index outside the table"));
+        }
+        const qsizetype entry = layout.Table + 4 * static_cast<qsizetype>(index);
+        colour = qRgb(static_cast<uint8_t>(data[entry + 2]), static_cast<uint8_t>(data[entry + 1]),
+                      static_cast<uint8_t>(data[entry]));
+        return true;
+    }
+    const qsizetype pixel = line + static_cast<qsizetype>(x) * (bitCount / 8);
+    const int alpha = useAlpha ? static_cast<uint8_t>(data[pixel + 3]) : 255;
+    colour = qRgba(static_cast<uint8_t>(data[pixel + 2]), static_cast<uint8_t>(data[pixel + 1]),
+                   static_cast<uint8_t>(data[pixel]), alpha);
+    return true;
+}
+
+// One device-independent bitmap: its header, colour table, colour bits bottom-up and the AND
+// mask bottom-up.
+bool ReadBitmap(const QByteArray& data, qsizetype start, qsizetype size, QImage& image,
+                QString* error) {
+    BitmapLayout layout;
+    if (!ReadBitmapLayout(data, start, size, layout, error)) {
+        return false;
+    }
+    const bool useAlpha = HasOwnAlpha(data, layout);
+    const int height = layout.Height;
+    image = QImage(layout.Width, height, QImage::Format_ARGB32);
     for (int row = 0; row < height; ++row) {
-        const qsizetype line = colours + static_cast<qsizetype>(rowBytes) * (height - 1 - row);
-        const qsizetype maskLine = mask + static_cast<qsizetype>(maskRowBytes) * (height - 1 - row);
-        for (int x = 0; x < width; ++x) {
+        const qsizetype line =
+            layout.Colours + static_cast<qsizetype>(layout.RowBytes) * (height - 1 - row);
+        const qsizetype maskLine =
+            layout.Mask + static_cast<qsizetype>(layout.MaskRowBytes) * (height - 1 - row);
+        for (int x = 0; x < layout.Width; ++x) {
             QRgb colour = 0;
-            if (bitCount <= 8) {
-                const int bitOffset = x * bitCount;
-                const auto byte = static_cast<uint8_t>(data[line + bitOffset / 8]);
-                const int shift = 8 - bitCount - bitOffset % 8;
-                const uint32_t index = (byte >> shift) & ((1u << bitCount) - 1);
-                if (index >= tableSize) {
-                    return Fail(error, QStringLiteral("colour index outside the table"));
-                }
-                const qsizetype entry = table + 4 * static_cast<qsizetype>(index);
-                colour =
-                    qRgb(static_cast<uint8_t>(data[entry + 2]),
-                         static_cast<uint8_t>(data[entry + 1]), static_cast<uint8_t>(data[entry]));
-            } else {
-                const qsizetype pixel = line + static_cast<qsizetype>(x) * (bitCount / 8);
-                const int alpha = useAlpha ? static_cast<uint8_t>(data[pixel + 3]) : 255;
-                colour = qRgba(static_cast<uint8_t>(data[pixel + 2]),
-                               static_cast<uint8_t>(data[pixel + 1]),
-                               static_cast<uint8_t>(data[pixel]), alpha);
+            if (!PixelColour(data, layout, line, x, useAlpha, colour, error)) {
+                return false;
             }
             const auto maskByte = static_cast<uint8_t>(data[maskLine + x / 8]);
             // A set mask bit over a coloured pixel would invert the screen; it shows as clear.

@@ -33,6 +33,15 @@ int HexValue(char c) {
     return -1;
 }
 
+// The identifier characters from pos on, and pos past them.
+std::string ReadName(const std::string& text, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (pos < text.size() && IsIdentifierChar(text[pos])) {
+        ++pos;
+    }
+    return text.substr(start, pos - start);
+}
+
 std::string Printable(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -202,69 +211,73 @@ bool ResourceLexer::Next(ResourceToken& token, bool lineMode, ResourceError& err
         token = ResourceToken{};
         token.File = source.File;
         token.Line = source.Line;
-        const std::string& text = source.Text;
-        if (source.Pos >= text.size()) {
-            if (lineMode) {
-                token.Kind = ResourceTokenKind::EndOfLine;
-                return true;
-            }
-            if (Sources.size() > 1) {
-                Sources.pop_back();
-                continue;
-            }
-            token.Kind = ResourceTokenKind::End;
-            return true;
+        if (source.Pos < source.Text.size()) {
+            return ReadToken(source, token, lineMode, error);
         }
-        const char c = text[source.Pos];
-        if (c == '\n') {
-            // Only reached in line mode: the line break ends the directive.
-            ++source.Pos;
-            ++source.Line;
-            source.AtLineStart = true;
+        if (lineMode) {
             token.Kind = ResourceTokenKind::EndOfLine;
             return true;
         }
-        const bool firstOnLine = source.AtLineStart;
-        source.AtLineStart = false;
-        if (c == '#') {
-            if (lineMode || !firstOnLine) {
-                return Fail(source.File, token.Line, "unexpected '#'", error);
-            }
-            ++source.Pos;
-            while (source.Pos < text.size() &&
-                   (text[source.Pos] == ' ' || text[source.Pos] == '\t')) {
-                ++source.Pos;
-            }
-            while (source.Pos < text.size() && IsIdentifierChar(text[source.Pos])) {
-                token.Text += text[source.Pos++];
-            }
-            if (token.Text.empty()) {
-                return Fail(source.File, token.Line, "expected a directive name after '#'", error);
-            }
-            token.Kind = ResourceTokenKind::Directive;
+        if (Sources.size() == 1) {
+            token.Kind = ResourceTokenKind::End;
             return true;
         }
-        if (IsIdentifierStart(c)) {
-            token.Kind = ResourceTokenKind::Identifier;
-            while (source.Pos < text.size() && IsIdentifierChar(text[source.Pos])) {
-                token.Text += text[source.Pos++];
-            }
-            return true;
-        }
-        if (IsDigit(c)) {
-            return ReadNumber(source, token, error);
-        }
-        if (c == '"') {
-            return ReadString(source, token, error);
-        }
-        if (std::string_view(",|(){}-~").find(c) != std::string_view::npos) {
-            token.Kind = ResourceTokenKind::Punct;
-            token.Text = std::string(1, c);
-            ++source.Pos;
-            return true;
-        }
-        return Fail(source.File, token.Line, "unexpected character " + Printable(c), error);
+        // The end of an included file: reading goes on in the file that included it.
+        Sources.pop_back();
     }
+}
+
+bool ResourceLexer::ReadToken(Source& source, ResourceToken& token, bool lineMode,
+                              ResourceError& error) {
+    const char c = source.Text[source.Pos];
+    if (c == '\n') {
+        // Only reached in line mode: the line break ends the directive.
+        ++source.Pos;
+        ++source.Line;
+        source.AtLineStart = true;
+        token.Kind = ResourceTokenKind::EndOfLine;
+        return true;
+    }
+    const bool firstOnLine = source.AtLineStart;
+    source.AtLineStart = false;
+    if (c == '#') {
+        if (lineMode || !firstOnLine) {
+            return Fail(source.File, token.Line, "unexpected '#'", error);
+        }
+        return ReadDirective(source, token, error);
+    }
+    if (IsIdentifierStart(c)) {
+        token.Kind = ResourceTokenKind::Identifier;
+        token.Text = ReadName(source.Text, source.Pos);
+        return true;
+    }
+    if (IsDigit(c)) {
+        return ReadNumber(source, token, error);
+    }
+    if (c == '"') {
+        return ReadString(source, token, error);
+    }
+    if (std::string_view(",|(){}-~").find(c) != std::string_view::npos) {
+        token.Kind = ResourceTokenKind::Punct;
+        token.Text = std::string(1, c);
+        ++source.Pos;
+        return true;
+    }
+    return Fail(source.File, token.Line, "unexpected character " + Printable(c), error);
+}
+
+bool ResourceLexer::ReadDirective(Source& source, ResourceToken& token, ResourceError& error) {
+    const std::string& text = source.Text;
+    ++source.Pos;
+    while (source.Pos < text.size() && (text[source.Pos] == ' ' || text[source.Pos] == '\t')) {
+        ++source.Pos;
+    }
+    token.Text = ReadName(text, source.Pos);
+    if (token.Text.empty()) {
+        return Fail(source.File, token.Line, "expected a directive name after '#'", error);
+    }
+    token.Kind = ResourceTokenKind::Directive;
+    return true;
 }
 
 bool ResourceLexer::Include(const std::string& name, const ResourceToken& at,

@@ -47,6 +47,9 @@ private:
     };
 
     bool SkipSpaceAndComments(Source& source, bool lineMode, ResourceError& error);
+    // The token that starts at the source's position (there is one).
+    bool ReadToken(Source& source, ResourceToken& token, bool lineMode, ResourceError& error);
+    bool ReadDirective(Source& source, ResourceToken& token, ResourceError& error);
     bool ReadString(Source& source, ResourceToken& token, ResourceError& error);
     bool ReadNumber(Source& source, ResourceToken& token, ResourceError& error);
     bool Fail(int file, int line, std::string message, ResourceError& error) const;

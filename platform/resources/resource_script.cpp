@@ -3,6 +3,7 @@
 #include "platform/resources/resource_constants.h"
 #include "platform/resources/resource_lexer.h"
 #include "platform/resources/window_styles.h"
+#include "platform/win_api.h"
 
 #include <map>
 
@@ -74,6 +75,16 @@ constexpr ControlClass ControlClasses[] = {
     {"STATIC", ControlKind::Static},
     {"BUTTON", ControlKind::Button},
     {"COMBOBOX", ControlKind::ComboBox},
+};
+
+struct AcceleratorOption {
+    std::string_view Keyword;
+    uint8_t Flag;
+};
+
+constexpr AcceleratorOption AcceleratorOptions[] = {
+    {"VIRTKEY", FVIRTKEY}, {"ASCII", 0},          {"NOINVERT", FNOINVERT},
+    {"SHIFT", FSHIFT},     {"CONTROL", FCONTROL}, {"ALT", FALT},
 };
 
 constexpr std::string_view MemoryOptions[] = {"PRELOAD",     "LOADONCALL", "FIXED", "MOVEABLE",
@@ -314,6 +325,25 @@ private:
         return Fail("missing END for the BEGIN of line " + std::to_string(openLine));
     }
 
+    // A BEGIN ... END block, its items read one at a time by readItem.
+    template <class ReadItem> bool Block(ReadItem readItem) {
+        int openLine = 0;
+        if (!OpenBlock(openLine)) {
+            return false;
+        }
+        for (;;) {
+            if (Tok.Kind == ResourceTokenKind::End) {
+                return MissingEnd(openLine);
+            }
+            if (IsBlockEnd()) {
+                return Advance();
+            }
+            if (!readItem()) {
+                return false;
+            }
+        }
+    }
+
     bool Resource() {
         const ResourceToken nameToken = Tok;
         if (Tok.Kind != ResourceTokenKind::Identifier && Tok.Kind != ResourceTokenKind::Number) {
@@ -345,6 +375,9 @@ private:
         const std::string name = number ? std::to_string(*number) : nameToken.Text;
         if (EqualsNoCase(typeToken.Text, "MENU")) {
             return Menu(nameToken, name);
+        }
+        if (EqualsNoCase(typeToken.Text, "ACCELERATORS")) {
+            return Accelerators(nameToken, name);
         }
         if (EqualsNoCase(typeToken.Text, "DIALOG")) {
             return Dialog(nameToken, name);
@@ -447,6 +480,80 @@ private:
         }
     }
 
+    bool Accelerators(const ResourceToken& nameToken, const std::string& name) {
+        if (Script.FindAccelerators(name)) {
+            return Fail(nameToken, "a second accelerator table named '" + name + "'");
+        }
+        AcceleratorTableResource table;
+        table.Name = name;
+        const bool read = Block([&] {
+            AcceleratorResource key;
+            if (!AcceleratorKey(key)) {
+                return false;
+            }
+            table.Keys.push_back(key);
+            return true;
+        });
+        if (!read) {
+            return false;
+        }
+        Script.AcceleratorTables.push_back(std::move(table));
+        return true;
+    }
+
+    // key, command [, VIRTKEY | ASCII] [, NOINVERT] [, SHIFT] [, CONTROL] [, ALT]
+    bool AcceleratorKey(AcceleratorResource& key) {
+        const ResourceToken keyToken = Tok;
+        const bool isText = Tok.Kind == ResourceTokenKind::String;
+        if (isText ? !Advance() : !Integer(key.Key)) {
+            return false;
+        }
+        if (!ExpectComma() || !Integer(key.Id)) {
+            return false;
+        }
+        while (IsPunct(',')) {
+            if (!Advance()) {
+                return false;
+            }
+            const AcceleratorOption* option = nullptr;
+            for (const AcceleratorOption& candidate : AcceleratorOptions) {
+                if (IsKeyword(candidate.Keyword)) {
+                    option = &candidate;
+                }
+            }
+            if (!option) {
+                return Unexpected("VIRTKEY, ASCII, NOINVERT, SHIFT, CONTROL or ALT");
+            }
+            key.Flags |= option->Flag;
+            if (!Advance()) {
+                return false;
+            }
+        }
+        if ((key.Flags & (FSHIFT | FCONTROL)) && !(key.Flags & FVIRTKEY)) {
+            return Fail(keyToken, "SHIFT and CONTROL apply to VIRTKEY keys only");
+        }
+        return !isText || TextKey(keyToken, key);
+    }
+
+    // "a" is that character (its letter's key code with VIRTKEY); "^A" is Ctrl+A's character.
+    bool TextKey(const ResourceToken& at, AcceleratorResource& key) {
+        const std::string& text = at.Text;
+        const bool control = text.size() == 2 && text[0] == '^';
+        if (!control && text.size() != 1) {
+            return Fail(at, "an accelerator's key is one character, or ^ and a letter");
+        }
+        if (!control) {
+            key.Key = (key.Flags & FVIRTKEY) ? Upper(text[0]) : static_cast<unsigned char>(text[0]);
+            return true;
+        }
+        const char letter = Upper(text[1]);
+        if (letter < 'A' || letter > 'Z' || (key.Flags & FVIRTKEY)) {
+            return Fail(at, "a ^ key is a letter, and not a VIRTKEY");
+        }
+        key.Key = letter - 'A' + 1;
+        return true;
+    }
+
     bool Dialog(const ResourceToken& nameToken, const std::string& name) {
         if (Script.FindDialog(name)) {
             return Fail(nameToken, "a second dialog named '" + name + "'");
@@ -484,25 +591,16 @@ private:
         }
         dialog.Style = static_cast<uint32_t>(style) | (hasCaption ? WS_CAPTION : 0) |
                        (hasFont ? DS_SETFONT : 0);
-        int openLine = 0;
-        if (!OpenBlock(openLine)) {
-            return false;
-        }
-        for (;;) {
-            if (Tok.Kind == ResourceTokenKind::End) {
-                return MissingEnd(openLine);
-            }
-            if (IsBlockEnd()) {
-                if (!Advance()) {
-                    return false;
-                }
-                break;
-            }
+        const bool read = Block([&] {
             ControlResource control;
             if (!Control(control)) {
                 return false;
             }
             dialog.Controls.push_back(std::move(control));
+            return true;
+        });
+        if (!read) {
+            return false;
         }
         Script.Dialogs.push_back(std::move(dialog));
         return true;
@@ -618,6 +716,15 @@ const MenuResource* ResourceScript::FindMenu(std::string_view name) const {
     for (const MenuResource& menu : Menus) {
         if (EqualsNoCase(menu.Name, name)) {
             return &menu;
+        }
+    }
+    return nullptr;
+}
+
+const AcceleratorTableResource* ResourceScript::FindAccelerators(std::string_view name) const {
+    for (const AcceleratorTableResource& table : AcceleratorTables) {
+        if (EqualsNoCase(table.Name, name)) {
+            return &table;
         }
     }
     return nullptr;

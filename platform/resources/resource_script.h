@@ -1,8 +1,8 @@
 #pragma once
 
 // The part of the resource-script language the program uses: MENU with POPUP and MENUITEM,
-// DIALOG with STYLE, CAPTION, FONT and its controls, ICON, CURSOR, and #include / #define of
-// the identifier header.
+// ACCELERATORS, DIALOG with STYLE, CAPTION, FONT and its controls, ICON, CURSOR, and #include /
+// #define of the identifier header.
 
 #include "platform/resources/resource_error.h"
 
@@ -26,6 +26,19 @@ struct MenuItemResource {
 struct MenuResource {
     std::string Name;
     std::vector<MenuItemResource> Items;
+};
+
+// One key of an ACCELERATORS table: a virtual key (VIRTKEY) or a character, with the modifiers
+// that must be down (FALT, FCONTROL, FSHIFT) and the command it gives.
+struct AcceleratorResource {
+    int Key = 0;       // the virtual-key code, or the character's code
+    uint8_t Flags = 0; // FVIRTKEY, FNOINVERT, FSHIFT, FCONTROL, FALT
+    int Id = 0;
+};
+
+struct AcceleratorTableResource {
+    std::string Name;
+    std::vector<AcceleratorResource> Keys;
 };
 
 enum class ControlKind { Edit, Static, Button, ComboBox };
@@ -65,11 +78,13 @@ struct ImageResource {
 
 struct ResourceScript {
     std::vector<MenuResource> Menus;
+    std::vector<AcceleratorTableResource> AcceleratorTables;
     std::vector<DialogResource> Dialogs;
     std::vector<ImageResource> Images; // in script order
 
     // Names compare without regard to case.
     const MenuResource* FindMenu(std::string_view name) const;
+    const AcceleratorTableResource* FindAccelerators(std::string_view name) const;
     const DialogResource* FindDialog(std::string_view name) const;
     const ImageResource* FindImage(ImageResourceKind kind, std::string_view name) const;
     const ImageResource* FindImage(ImageResourceKind kind, int number) const;

@@ -76,55 +76,65 @@ struct DialogUnits {
     int Y(int units) const { return static_cast<int>(std::lround(units * Down / 8.0)); }
 };
 
-QWidget* MakeControl(DialogWindow* window, const ControlResource& control,
-                     const DialogUnits& units) {
+QWidget* MakeEdit(DialogWindow* window, const QString& text, uint32_t style) {
+    QLineEdit* edit =
+        (style & ES_AUTOHSCROLL) ? new QLineEdit(window) : new BoundedLineEdit(window);
+    edit->setFrame((style & WS_BORDER) != 0);
+    edit->setReadOnly((style & ES_READONLY) != 0);
+    edit->setText(text);
+    return edit;
+}
+
+QWidget* MakeStatic(DialogWindow* window, const QString& text, uint32_t style, int height) {
+    auto* label = new QLabel(window);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    const uint32_t kind = style & 0x0F;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (kind == SS_CENTER) {
+        alignment = Qt::AlignHCenter;
+    } else if (kind == SS_RIGHT) {
+        alignment = Qt::AlignRight;
+    }
+    label->setAlignment(alignment | Qt::AlignTop);
+    // Text wraps only where the template leaves room for more than one line.
+    label->setWordWrap(kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE && height >= 16);
+    return label;
+}
+
+QWidget* MakeButton(DialogWindow* window, const QString& text, uint32_t style) {
+    auto* button = new QPushButton(text, window);
+    button->setAutoDefault(false);
+    button->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    return button;
+}
+
+QWidget* MakeComboBox(DialogWindow* window, uint32_t style) {
+    auto* combo = new QComboBox(window);
+    const uint32_t kind = style & 0x03;
+    combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+    combo->setProperty(SortedListProperty, (style & CBS_SORT) != 0);
+    return combo;
+}
+
+// The widget of the control's kind, with what its style and text say.
+QWidget* MakeWidget(DialogWindow* window, const ControlResource& control) {
     const QString text = QString::fromStdString(control.Text);
-    const uint32_t style = control.Style;
-    QWidget* widget = nullptr;
     switch (control.Kind) {
-    case ControlKind::Edit: {
-        QLineEdit* edit =
-            (style & ES_AUTOHSCROLL) ? new QLineEdit(window) : new BoundedLineEdit(window);
-        edit->setFrame((style & WS_BORDER) != 0);
-        edit->setReadOnly((style & ES_READONLY) != 0);
-        edit->setText(text);
-        widget = edit;
-        break;
+    case ControlKind::Edit:
+        return MakeEdit(window, text, control.Style);
+    case ControlKind::Static:
+        return MakeStatic(window, text, control.Style, control.Height);
+    case ControlKind::Button:
+        return MakeButton(window, text, control.Style);
+    case ControlKind::ComboBox:
+        return MakeComboBox(window, control.Style);
     }
-    case ControlKind::Static: {
-        auto* label = new QLabel(window);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        const uint32_t kind = style & 0x0F;
-        Qt::Alignment alignment = Qt::AlignLeft;
-        if (kind == SS_CENTER) {
-            alignment = Qt::AlignHCenter;
-        } else if (kind == SS_RIGHT) {
-            alignment = Qt::AlignRight;
-        }
-        label->setAlignment(alignment | Qt::AlignTop);
-        // Text wraps only where the template leaves room for more than one line.
-        label->setWordWrap(kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE && control.Height >= 16);
-        widget = label;
-        break;
-    }
-    case ControlKind::Button: {
-        auto* button = new QPushButton(text, window);
-        button->setAutoDefault(false);
-        button->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        widget = button;
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(window);
-        const uint32_t kind = style & 0x03;
-        combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
-        combo->setProperty(SortedListProperty, (style & CBS_SORT) != 0);
-        widget = combo;
-        break;
-    }
-    }
-    widget->setEnabled((style & WS_DISABLED) == 0);
+    return nullptr;
+}
+
+// Where the template puts the control, in dialog units.
+void PlaceControl(QWidget* widget, const ControlResource& control, const DialogUnits& units) {
     int height = units.Y(control.Height);
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         // The template's height is that of the open list.
@@ -134,6 +144,14 @@ QWidget* MakeControl(DialogWindow* window, const ControlResource& control,
         height = closed;
     }
     widget->setGeometry(units.X(control.X), units.Y(control.Y), units.X(control.Width), height);
+}
+
+QWidget* MakeControl(DialogWindow* window, const ControlResource& control,
+                     const DialogUnits& units) {
+    QWidget* widget = MakeWidget(window, control);
+    const uint32_t style = control.Style;
+    widget->setEnabled((style & WS_DISABLED) == 0);
+    PlaceControl(widget, control, units);
     if (control.Kind == ControlKind::Static) {
         widget->setFocusPolicy(Qt::NoFocus);
     } else {

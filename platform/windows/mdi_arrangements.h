@@ -2,7 +2,7 @@
 
 // Inside the platform layer: the frame's standard arrangements of its MDI children.
 
-#include "platform/owl.h"
+#include "platform/win_api.h"
 
 // Every icon lined up in the row along the bottom of the area.
 void ArrangeMdiIcons(HWND frame);

@@ -72,17 +72,15 @@ QPoint DefaultPlace(HWND frame, const ChildFrame* sub) {
 
 } // namespace
 
-bool CreateMdiChildWindow(TWindow* child, std::string& error) {
-    auto* frame = dynamic_cast<TMDIFrame*>(child->Parent);
-    FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
-    if (window == nullptr || window->Area == nullptr || frame->ClientWnd == nullptr) {
+bool CreateMdiChildWindow(TWindow* child, HWND frame, HWND mdiClient, std::string& error) {
+    FrameWindow* window = FrameWindowOf(frame);
+    if (window == nullptr || window->Area == nullptr || mdiClient == 0) {
         error = "The frame has no MDI client to hold the child.";
         return false;
     }
     const WNDCLASS windowClass = WindowClassOf(child);
-    WindowRecord& record = StartWindow(child, WindowKind::MdiChild, frame->ClientWnd->HWindow);
+    WindowRecord& record = StartWindow(child, WindowKind::MdiChild, mdiClient);
     const HWND handle = record.Handle;
-    const HWND frameHandle = frame->HWindow;
     auto* sub = new ChildFrame(handle);
     auto* client = new ClientArea(handle, sub);
     sub->setWidget(client);
@@ -101,7 +99,7 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
         sub->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
     } else {
-        sub->move(DefaultPlace(frameHandle, sub));
+        sub->move(DefaultPlace(frame, sub));
     }
     if (!FinishCreate(handle, error)) {
         return false;
@@ -109,8 +107,8 @@ bool CreateMdiChildWindow(TWindow* child, std::string& error) {
     sub->show();
     if (LookupWindow(handle) != nullptr) {
         window->Area->setActiveSubWindow(sub);
-        SyncMdiActivation(frameHandle);
+        SyncMdiActivation(frame);
     }
-    RefreshChildList(frameHandle);
+    RefreshChildList(frame);
     return true;
 }

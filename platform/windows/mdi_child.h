@@ -25,4 +25,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-bool CreateMdiChildWindow(TWindow* child, std::string& error);
+// The child's window in the frame's MDI area; mdiClient is the frame's MDI client (0: none yet).
+bool CreateMdiChildWindow(TWindow* child, HWND frame, HWND mdiClient, std::string& error);

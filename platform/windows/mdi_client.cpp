@@ -27,17 +27,15 @@ bool InAChildFrame(const QWidget* widget) {
 
 } // namespace
 
-bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
-    auto* frame = dynamic_cast<TMDIFrame*>(client->Parent);
-    FrameWindow* window = frame != nullptr ? FrameWindowOf(frame->HWindow) : nullptr;
+bool CreateMdiClientWindow(TWindow* client, HWND frame, std::string& error) {
+    FrameWindow* window = FrameWindowOf(frame);
     if (window == nullptr) {
         error = "The MDI client has no frame window.";
         return false;
     }
     const WNDCLASS windowClass = WindowClassOf(client);
-    WindowRecord& record = StartWindow(client, WindowKind::MdiClient, frame->HWindow);
+    WindowRecord& record = StartWindow(client, WindowKind::MdiClient, frame);
     const HWND handle = record.Handle;
-    const HWND frameHandle = frame->HWindow;
     auto* area = new MdiArea;
     TagWidget(area, handle);
     window->setCentralWidget(area);
@@ -45,11 +43,11 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
     record.Outer = area;
     record.Client = area;
     record.Class = windowClass;
-    LookupWindow(frameHandle)->Client = area;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area, frameHandle] {
+    LookupWindow(frame)->Client = area;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area, frame] {
         // Qt sends the icons behind the child it activates.
         PlaceIcons(area);
-        FrameWindow* frameWindow = FrameWindowOf(frameHandle);
+        FrameWindow* frameWindow = FrameWindowOf(frame);
         if (frameWindow == nullptr) {
             return;
         }
@@ -58,17 +56,15 @@ bool CreateMdiClientWindow(TMDIClient* client, std::string& error) {
             CatchUpLater();
             return;
         }
-        SyncMdiActivation(frameHandle);
+        SyncMdiActivation(frame);
     });
     // Whatever took the frame's focus (a click on the area, a menu bar left with Escape) gives
     // it back: the active child keeps the keyboard whenever the frame is active.
-    QObject::connect(qApp, &QApplication::focusChanged, area,
-                     [frameHandle](QWidget*, QWidget* now) {
-                         if (now != nullptr && FrameWindowOf(frameHandle) == now->window() &&
-                             !InAChildFrame(now)) {
-                             FocusActiveChild(frameHandle);
-                         }
-                     });
+    QObject::connect(qApp, &QApplication::focusChanged, area, [frame](QWidget*, QWidget* now) {
+        if (now != nullptr && FrameWindowOf(frame) == now->window() && !InAChildFrame(now)) {
+            FocusActiveChild(frame);
+        }
+    });
     return FinishCreate(handle, error);
 }
 

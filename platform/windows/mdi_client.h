@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-bool CreateMdiClientWindow(TMDIClient* client, std::string& error);
+// The area of the frame's main window that holds its MDI children.
+bool CreateMdiClientWindow(TWindow* client, HWND frame, std::string& error);
 
 HWND ActiveMdiChild(HWND frame);
 // Sends WM_MDIACTIVATE to follow the area's active child: to the one losing it, then to the

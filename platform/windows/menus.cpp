@@ -143,16 +143,16 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     return previous;
 }
 
-DWORD EnableMenuItem(HMENU menu, UINT id, UINT flags) {
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
     if (menu == nullptr) {
-        return static_cast<DWORD>(-1);
+        return -1;
     }
     auto found = menu->Items.find(id);
     if (found == menu->Items.end() || found->second.Action == nullptr) {
-        return static_cast<DWORD>(-1);
+        return -1;
     }
     QAction* action = found->second.Action;
-    const DWORD previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    const BOOL previous = action->isEnabled() ? MF_ENABLED : MF_GRAYED;
     action->setEnabled((flags & MF_GRAYED) == 0);
     return previous;
 }

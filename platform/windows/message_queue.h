@@ -1,8 +1,7 @@
 #pragma once
 
 // Inside the platform layer: the queue of messages that wait for the handler to return (key
-// messages, real or posted, and held mouse input), and the filter that holds input while a
-// handler works.
+// messages, real or posted, and held mouse input), and PeekMessage, which looks into it.
 
 #include "platform/win_api.h"
 
@@ -11,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-// Installed on the application once: holds input while InputHeld(), translates the MDI keys.
-void InstallInputFilter();
 // Puts a message at the end of the queue; a Qt event that goes with it is sent to its
 // receiver instead of the message when it is delivered.
 void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event = nullptr,
@@ -22,6 +19,9 @@ void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event = nullptr,
 void HoldMenuCommand(HWND frame, UINT commandId);
 // A request to close the window while a handler works: WM_CLOSE, posted, delivered afterwards.
 void PostCloseRequest(HWND window);
+// A key held while a handler works; it answers a peek unless it only ends a press made before
+// the handler began.
+void QueueHeldKey(const MSG& msg, std::unique_ptr<QEvent> event, QObject* receiver);
 // Delivers what waits in the queue, in order (no handler is working).
 void DeliverQueuedMessages();
 int QueuedMessageCount();

@@ -1,6 +1,6 @@
 #include "platform/windows/qt_application.h"
 
-#include "platform/windows/message_queue.h"
+#include "platform/windows/input_filter.h"
 
 #include <QApplication>
 #include <QIcon>

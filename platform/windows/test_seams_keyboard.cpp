@@ -37,13 +37,20 @@ QWidget* KeyboardTarget() {
 
 } // namespace
 
-void TestSeams::KeyInput(UINT message, WPARAM virtualKey) {
+void TestSeams::KeyInput(UINT message, WPARAM virtualKey, BYTE modifiers) {
     QWidget* target = KeyboardTarget();
     if (target == nullptr) {
         return;
     }
     const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
-    QKeyEvent event(type, QtKeyOf(virtualKey), Qt::NoModifier, KeyText(virtualKey));
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    held.setFlag(Qt::AltModifier, (modifiers & FALT) != 0);
+    held.setFlag(Qt::ControlModifier, (modifiers & FCONTROL) != 0);
+    held.setFlag(Qt::ShiftModifier, (modifiers & FSHIFT) != 0);
+    // A key typed with Alt or Ctrl down types no text.
+    const QString text =
+        held & (Qt::AltModifier | Qt::ControlModifier) ? QString() : KeyText(virtualKey);
+    QKeyEvent event(type, QtKeyOf(virtualKey), held, text);
     QCoreApplication::sendEvent(target, &event);
 }
 

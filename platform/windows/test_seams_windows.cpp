@@ -6,6 +6,7 @@
 #include "platform/windows/cursors.h"
 #include "platform/windows/dialog_controls.h"
 #include "platform/windows/dialog_window.h"
+#include "platform/windows/file_drops.h"
 #include "platform/windows/frame_window.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_dispatch.h"
@@ -276,5 +277,6 @@ TestSeams::LiveObjects TestSeams::CountLiveObjects() {
     live.Palettes = gdi.Palettes;
     live.Timers = LiveTimerCount();
     live.LocalBlocks = gdi.LocalBlocks;
+    live.Drops = LiveDropCount();
     return live;
 }

@@ -1,13 +1,10 @@
 #include "platform/windows/window_lifetime.h"
 
 #include "platform/windows/capture.h"
-#include "platform/windows/dialog_window.h"
 #include "platform/windows/frame_window.h"
-#include "platform/windows/mdi_child.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/message_queue.h"
-#include "platform/windows/plain_window.h"
 #include "platform/windows/qt_application.h"
 #include "platform/windows/timers.h"
 #include "platform/windows/window_registry.h"
@@ -15,30 +12,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <vector>
-
-bool CreateWindowFor(TWindowsObject* object, std::string& error) {
-    if (object->HWindow != 0 && LookupWindow(object->HWindow) != nullptr) {
-        error = "The window exists already.";
-        return false;
-    }
-    if (auto* frame = dynamic_cast<TMDIFrame*>(object)) {
-        return CreateFrameWindow(frame, error);
-    }
-    if (auto* client = dynamic_cast<TMDIClient*>(object)) {
-        return CreateMdiClientWindow(client, error);
-    }
-    if (auto* dialog = dynamic_cast<TDialog*>(object)) {
-        return CreateModelessDialog(dialog, error);
-    }
-    if (auto* window = dynamic_cast<TWindow*>(object)) {
-        if (dynamic_cast<TMDIFrame*>(window->Parent) != nullptr) {
-            return CreateMdiChildWindow(window, error);
-        }
-        return CreatePlainWindow(window, error);
-    }
-    error = "This kind of object has no window.";
-    return false;
-}
 
 void DestroyWindowTree(HWND window) {
     WindowRecord* record = LookupWindow(window);
@@ -82,11 +55,6 @@ void DestroyWindowTree(HWND window) {
     const bool mainWindow =
         application != nullptr && object != nullptr && application->MainWindow == object;
     if (object != nullptr) {
-        if (kind == WindowKind::MdiClient) {
-            if (auto* frameObject = dynamic_cast<TMDIFrame*>(object->Parent)) {
-                frameObject->ClientWnd = nullptr;
-            }
-        }
         object->HWindow = 0;
         delete object;
     }

@@ -1,15 +1,10 @@
 #pragma once
 
-// Inside the platform layer: making the window of an interface object and destroying it with
-// everything it owns.
+// Inside the platform layer: destroying the window of an interface object with everything it
+// owns. Each class of the class library makes its own kind of window (TWindowsObject::Create).
 
 #include "platform/owl.h"
 
-#include <string>
-
-// Makes the object's window (widgets, WM_CREATE, SetupWindow, shown). On failure says why in
-// error and leaves no window behind.
-bool CreateWindowFor(TWindowsObject* object, std::string& error);
 // Destroys the window, the windows it owns first, and deletes the object.
 void DestroyWindowTree(HWND window);
 // Destroys every window that no other window owns, the newest first.

@@ -1,8 +1,10 @@
 #include "draw_block_test_support.h"
 #include "engine/draw_block.h"
 #include "engine/parallel_render.h"
+#include "engine/worker_threads.h"
 
 #include <cctype>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -127,6 +129,38 @@ TEST(DrawBlockThreadsProgress, RisesToTheWholeImage) {
     EXPECT_EQ(reports.back(), 1.0);
     for (size_t i = 1; i < reports.size(); ++i) {
         EXPECT_LE(reports[i - 1], reports[i]);
+    }
+}
+
+// A thread the system refuses, the first, a middle or the last of those asked for: those that
+// started do its share, the calling thread when none did, and nothing else changes.
+TEST(DrawBlockThreadsRefused, GiveTheImageAndStatisticsOfTheSequentialRendering) {
+    const View& view = LargeViews[0];
+    const Sequential expected(view);
+    struct Case {
+        int Threads;
+        int64_t Refused;
+    };
+    for (const auto& [threads, refused] : {Case{7, 1}, Case{7, 4}, Case{7, 7}, Case{1, 1}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, attempt " + std::to_string(refused) +
+                     " refused");
+        const int64_t startedBefore = CountWorkerThreads().Started;
+        IndexImage image(view.Width, view.Height);
+        std::vector<double> reports;
+        ParallelRender how;
+        how.Threads = threads;
+        how.Progress = [&reports](double done) { reports.push_back(done); };
+        ThreadSeams::RefuseThreadStart(refused);
+        const RenderStats stats = RenderImage(ContextFor(view), image, how);
+        const int64_t attempts = ThreadSeams::ThreadStartAttempts();
+        ThreadSeams::RefuseThreadStart(0);
+        EXPECT_EQ(attempts, refused) << "the threads were not asked for up to the refusal";
+        EXPECT_EQ(CountWorkerThreads().Started - startedBefore, refused - 1);
+        EXPECT_EQ(CountWorkerThreads().Live, 0);
+        EXPECT_EQ(stats, expected.Stats);
+        EXPECT_TRUE(image.Pixels == expected.Image.Pixels) << "the image differs";
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), 1.0);
     }
 }
 

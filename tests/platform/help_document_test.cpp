@@ -26,7 +26,8 @@ QStringList Captures(const QString& text, const QString& pattern) {
 }
 
 TEST(HelpDocument, PagesAreSelfContainedAndEveryLinkLands) {
-    const QStringList pages = {QStringLiteral("vorthelp.html"), QStringLiteral("using-help.html")};
+    const QStringList pages = {QStringLiteral("vorthelp.html"), QStringLiteral("using-help.html"),
+                               QStringLiteral("finding-your-way-back.html")};
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
         const QString text = ReadPage(page);

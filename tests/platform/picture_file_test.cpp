@@ -1,14 +1,22 @@
 // Picture files read back as written, to the last bit of every double, and every kind of file
 // that is not a sound picture of ours refused with a message that says what is wrong.
 
+#include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 #include "tests/platform/picture_samples.h"
+#include "tests/platform/scratch_folder.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstring>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -26,9 +34,9 @@ TEST(PictureFile, ReadsBackTheIndicesColoursAndEverySettingExactly) {
     const PictureSettings& w = written.Settings;
     const PictureSettings& r = read.Settings;
     // Bit for bit: the view must render the same pixels again.
-    EXPECT_EQ(std::memcmp(&w.View.LeftX, &r.View.LeftX, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.View.TopY, &r.View.TopY, sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(&w.View.YExtent, &r.View.YExtent, sizeof(double)), 0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.LeftX), std::bit_cast<uint64_t>(r.View.LeftX));
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.TopY), std::bit_cast<uint64_t>(r.View.TopY));
+    EXPECT_EQ(std::bit_cast<uint64_t>(w.View.YExtent), std::bit_cast<uint64_t>(r.View.YExtent));
     EXPECT_EQ(r.View.MaxIterations, w.View.MaxIterations);
     EXPECT_EQ(r.View.FractalType, w.View.FractalType);
     EXPECT_EQ(r.View.FunctionIndex, w.View.FunctionIndex);
@@ -71,6 +79,22 @@ TEST(PictureFile, IsAnIndexedPngOfTheColoursAsShown) {
     EXPECT_EQ(image.text("Rotate").toStdString(), "5");
     EXPECT_EQ(image.text("Type").toStdString(), "mandelfn");
     EXPECT_EQ(image.text("Left").toStdString(), "-0.7463000000000001");
+}
+
+// Text that is not ASCII goes into an iTXt chunk as UTF-8, and reads back as written, by our
+// reader and by another.
+TEST(PictureFile, ANonAsciiCommandReadsBackAsWritten) {
+    Picture written = SamplePicture();
+    written.Command = "vortilux-render --size 12x8 --left -0.7463 -o '\xC3\xA9t\xC3\xA9.png'";
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePicture(written, png));
+    const PictureReading reading = ReadPictureBytes(png.data(), png.size());
+    ASSERT_TRUE(reading.Read) << reading.Error;
+    EXPECT_EQ(reading.Read->Command, written.Command);
+    EXPECT_EQ(reading.Read->Software, "tests");
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png.data(), int(png.size()), "PNG"));
+    EXPECT_EQ(image.text("Command").toStdString(), written.Command);
 }
 
 TEST(PictureFile, RefusesEachKindOfBadFileSayingWhy) {
@@ -123,6 +147,64 @@ TEST(PictureFile, AFailedWriteLeavesNoFileAndAnOldFileWhole) {
     const PictureReading reading = ReadPictureFile(path);
     ASSERT_TRUE(reading.Read) << reading.Error;
     EXPECT_EQ(reading.Read->Indices.Pixels, SamplePicture().Indices.Pixels);
+}
+
+// A picture whose file is some kilobytes: indices that deflate poorly.
+Picture NoisyPicture(int16_t width, int16_t height) {
+    Picture picture = SamplePicture();
+    picture.Indices = IndexImage(width, height);
+    std::mt19937 noise(7);
+    for (uint8_t& index : picture.Indices.Pixels) {
+        index = static_cast<uint8_t>(noise() % FractalPaletteSize);
+    }
+    return picture;
+}
+
+// Save Image As's writer with each call of the file system failing in turn: the reason is the
+// system's, and the old file stays byte for byte with nothing beside it.
+TEST(PictureFileWriting, EveryCallFailingInTurnLeavesTheOldFileByteForByte) {
+    const std::string reason = std::error_code(EIO, std::generic_category()).message();
+    int64_t failed = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Made());
+        folder.Put("x.png", "the old picture");
+        bool reached = false;
+        AtomicFileSeams::SetCallHook([&reached, n](AtomicFileSeams::Call, int64_t number) {
+            reached = reached || number == n;
+            return number == n ? EIO : 0;
+        });
+        const std::string why = WritePictureFile(folder.In("x.png"), SamplePicture());
+        AtomicFileSeams::SetCallHook({});
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.png"});
+        if (!reached) {
+            ASSERT_EQ(why, "");
+            const PictureReading reading = ReadPictureFile(folder.In("x.png"));
+            ASSERT_TRUE(reading.Read) << reading.Error;
+            EXPECT_EQ(reading.Read->Indices.Pixels, SamplePicture().Indices.Pixels);
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(why, reason);
+        ASSERT_EQ(folder.Read("x.png"), "the old picture");
+    }
+    EXPECT_GE(failed, 5); // open, chmod, write, sync, close, rename
+}
+
+// The real thing: a full file system keeps the old picture, and says so.
+TEST(PictureFileWriting, OnAFullFilesystemTheOldFileStaysByteForByte) {
+    SmallFilesystem small(8);
+    if (!small.Mounted()) {
+        GTEST_SKIP() << small.WhyNot();
+    }
+    const std::string old(4096, 'o');
+    small.Put("x.png", old);
+    const std::string why = WritePictureFile(small.In("x.png"), NoisyPicture(100, 60));
+    EXPECT_EQ(why, std::error_code(ENOSPC, std::generic_category()).message());
+    EXPECT_TRUE(small.Read("x.png") == old)
+        << "the old file is " << small.Read("x.png").size() << " bytes";
+    EXPECT_EQ(small.Names(), std::vector<std::string>{"x.png"});
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -39,6 +42,106 @@ QImage SampleImage(const std::function<void(PictureTextChunks&)>& editText = {})
         image.setText(QString::fromStdString(key), QString::fromStdString(value));
     }
     return image;
+}
+
+uint32_t BigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void PutBigEndian(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// The byte at which the first chunk of the type starts (at its length), whose data starts with
+// the prefix.
+std::size_t ChunkAt(const std::vector<uint8_t>& png, const char* type, const std::string& prefix) {
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = BigEndian(&png[at]);
+        if (std::memcmp(&png[at + 4], type, 4) == 0 && length >= prefix.size() &&
+            std::memcmp(&png[at + 8], prefix.data(), prefix.size()) == 0) {
+            return at;
+        }
+        at += 12 + length;
+    }
+    ADD_FAILURE() << "no " << type << " chunk " << prefix;
+    return 8;
+}
+
+// The chunk's checksum made right for its type and data again.
+void MendCrc(std::vector<uint8_t>& png, std::size_t at) {
+    const uint32_t length = BigEndian(&png[at]);
+    PutBigEndian(&png[at + 8 + length], uint32_t(crc32_z(0, &png[at + 4], 4 + length)));
+}
+
+// The sample as our own encoder writes it: one IDAT, texts before it.
+std::vector<uint8_t> EncodedSample() {
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(EncodePicture(SamplePicture(), png));
+    return png;
+}
+
+// A sound chunk of the type and data, put before the sample's image data.
+std::vector<uint8_t> EncodedSampleWithChunk(const char* type, const std::string& data) {
+    std::vector<uint8_t> chunk(12 + data.size());
+    PutBigEndian(chunk.data(), uint32_t(data.size()));
+    std::memcpy(&chunk[4], type, 4);
+    std::memcpy(&chunk[8], data.data(), data.size());
+    std::vector<uint8_t> png = EncodedSample();
+    const auto at = static_cast<std::ptrdiff_t>(ChunkAt(png, "IDAT", ""));
+    png.insert(png.begin() + at, chunk.begin(), chunk.end());
+    MendCrc(png, std::size_t(at));
+    return png;
+}
+
+// Images whose header claims more than the largest picture.
+std::vector<BadPictureFile> LargerThanAnyPicture() {
+    QImage wide(40000, 1, QImage::Format_Indexed8);
+    wide.setColorTable(SampleImage().colorTable());
+    wide.fill(0);
+    // A few hundred bytes whose header claims 400 million pixels: refused before any is held.
+    std::vector<uint8_t> claims400M = EncodedSample();
+    PutBigEndian(&claims400M[16], 20000);
+    PutBigEndian(&claims400M[20], 20000);
+    MendCrc(claims400M, 8);
+    return {{"TooWide", Png(wide), "Size 40000x1 is not a size WxH"},
+            {"HeaderOf20000x20000", claims400M, "Size 20000x20000 is not a size WxH"}};
+}
+
+// Made by another program: a picture of no view at all.
+std::vector<BadPictureFile> OtherProgramsImages() {
+    QImage red(50, 50, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QImage twoColours(50, 50, QImage::Format_Indexed8);
+    twoColours.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 0)});
+    twoColours.fill(0);
+    const char* notOurs = "it is not a Vortilux picture (it holds no view settings)";
+    return {{"RedByAnotherProgram", Png(red), notOurs},
+            {"TwoColoursByAnotherProgram", Png(twoColours), notOurs}};
+}
+
+// Damaged in the file's own structure: cut short, a checksum wrong, a text chunk unreadable.
+std::vector<BadPictureFile> DamagedFiles() {
+    std::vector<BadPictureFile> files;
+    std::vector<uint8_t> cut = EncodedSample();
+    const std::size_t image = ChunkAt(cut, "IDAT", "");
+    cut.resize(image + 8 + BigEndian(&cut[image])); // no checksum, no IEND
+    files.push_back({"CutAfterTheImageData", cut, "the file ends early"});
+
+    std::vector<uint8_t> left = EncodedSample();
+    const std::size_t at = ChunkAt(left, "tEXt", std::string("Left") + '\0');
+    left[at + 8 + BigEndian(&left[at])] ^= 0x20;
+    files.push_back({"TextChecksumWrong", left,
+                     "it is damaged (a chunk's checksum is wrong): its tEXt chunk \"Left\" at "
+                     "byte " +
+                         std::to_string(at)});
+    files.push_back({"TextUnreadable",
+                     EncodedSampleWithChunk("iTXt", std::string("Command\0\2\0\0\0x", 13)),
+                     "it is damaged (a text chunk cannot be read): iTXt: "});
+    return files;
 }
 
 } // namespace
@@ -125,10 +228,11 @@ std::vector<BadPictureFile> BadPictureFiles() {
     files.push_back({"UnknownPalette", SampleWithChunk("Palette", "green"), "Palette is not"});
     files.push_back({"NegativeRotate", SampleWithChunk("Rotate", "-1"), "Rotate is not"});
     files.push_back({"SizeNotTheImages", SampleWithChunk("Size", "12x9"), "Size is 12x9"});
+    files.push_back({"SizeNotTheImagesWidth", SampleWithChunk("Size", "13x8"), "Size is 13x8"});
 
-    QImage wide(40000, 1, QImage::Format_Indexed8);
-    wide.setColorTable(SampleImage().colorTable());
-    wide.fill(0);
-    files.push_back({"TooWide", Png(wide), "Size 40000x1 is not a size WxH"});
+    for (const std::vector<BadPictureFile>& more :
+         {LargerThanAnyPicture(), OtherProgramsImages(), DamagedFiles()}) {
+        files.insert(files.end(), more.begin(), more.end());
+    }
     return files;
 }

@@ -1,6 +1,8 @@
 #include "platform/resources/program_resources.h"
 #include "platform/resources/resource_script.h"
 #include "platform/resources/window_styles.h"
+#include "platform/win_api.h"
+#include "resources/resource.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -73,6 +75,9 @@ TEST(ProgramMenu, MatchesTheCommandTable) {
         "&Mandelbrot | (separator)",
         "&Mandelbrot | &Save Image As... | 170",
         "&Mandelbrot | &Open Image... | 171",
+        "&Mandelbrot | (separator)",
+        "&Mandelbrot | &Back\tAlt+Left | 172 | grayed",
+        "&Mandelbrot | &Forward\tAlt+Right | 173 | grayed",
         "&Palette | &Red | 120",
         "&Palette | &Blue | 130",
         "&Palette | Re&d and Blue | 140",
@@ -150,12 +155,12 @@ TEST(ProgramDialogs, OptionDialogHasEveryControlInTabOrder) {
                                 {K::Static, -1, "Max. Iterations", 13, 10, 50, 8, Label},
                                 {K::Static, -1, "Left X", 14, 28, 25, 8, Label},
                                 {K::Static, -1, "Top Y", 15, 42, 25, 8, Label},
-                                {K::Edit, 102, "", 40, 25, 95, 12, Edit},
-                                {K::Edit, 103, "", 40, 40, 95, 12, Edit},
+                                {K::Edit, 102, "", 40, 25, 95, 12, Edit | ES_AUTOHSCROLL},
+                                {K::Edit, 103, "", 40, 40, 95, 12, Edit | ES_AUTOHSCROLL},
                                 {K::Static, -1, "Y Extent", 7, 57, 30, 8, Label},
-                                {K::Edit, 104, "", 40, 55, 95, 12, Edit},
+                                {K::Edit, 104, "", 40, 55, 95, 12, Edit | ES_AUTOHSCROLL},
                                 {K::Static, -1, "Magnification", 3, 71, 45, 8, Label},
-                                {K::Edit, 105, "", 50, 70, 85, 12, Edit},
+                                {K::Edit, 105, "", 50, 70, 85, 12, Edit | ES_AUTOHSCROLL},
                                 {K::Button, 1, "OK", 195, 105, 24, 14, Button},
                                 {K::Button, 2, "Cancel", 225, 105, 30, 14, Button},
                                 {K::Button, 106, "Zoom 2 X", 152, 30, 45, 14, Button},
@@ -336,6 +341,49 @@ TEST(ResourceScript, MenuOptionsNamesAndNumbers) {
     const ImageResource* cursor = parsed.Script.FindImage(ImageResourceKind::Cursor, "NAMED");
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->File, "c.cur");
+}
+
+TEST(ResourceScript, AcceleratorKeysAndTheirModifiers) {
+    struct KeyCase {
+        const char* Line;
+        int Key;
+        uint8_t Flags;
+        int Id;
+    };
+    const KeyCase cases[] = {
+        {"VK_LEFT, 5, VIRTKEY, ALT", 0x25, FVIRTKEY | FALT, 5},
+        {"VK_RIGHT, 6, VIRTKEY, ALT, NOINVERT", 0x27, FVIRTKEY | FALT | FNOINVERT, 6},
+        {"0x70, 7, VIRTKEY, SHIFT, CONTROL", 0x70, FVIRTKEY | FSHIFT | FCONTROL, 7},
+        {"\"a\", 8", 'a', 0, 8},
+        {"\"a\", 9, ASCII, ALT", 'a', FALT, 9},
+        {"\"b\", 10, VIRTKEY", 'B', FVIRTKEY, 10},
+        {"\"^C\", 11", 3, 0, 11},
+        {"65, 12", 65, 0, 12},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const Parsed parsed =
+            Parse(std::string("Keys ACCELERATORS DISCARDABLE\nBEGIN\n  ") + c.Line + "\nEND\n");
+        ASSERT_TRUE(parsed.Ok) << parsed.Error.ToString();
+        const AcceleratorTableResource* table = parsed.Script.FindAccelerators("KEYS");
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->Keys.size(), 1u);
+        EXPECT_EQ(table->Keys[0].Key, c.Key);
+        EXPECT_EQ(table->Keys[0].Flags, c.Flags);
+        EXPECT_EQ(table->Keys[0].Id, c.Id);
+    }
+}
+
+TEST(ProgramAccelerators, AltAndTheArrowsStepThroughTheHistory) {
+    const AcceleratorTableResource* table = ProgramResources().FindAccelerators("COMMANDS");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Keys.size(), 2u);
+    EXPECT_EQ(table->Keys[0].Key, 0x25);
+    EXPECT_EQ(table->Keys[0].Flags, FVIRTKEY | FALT);
+    EXPECT_EQ(table->Keys[0].Id, CM_BACK);
+    EXPECT_EQ(table->Keys[1].Key, 0x27);
+    EXPECT_EQ(table->Keys[1].Flags, FVIRTKEY | FALT);
+    EXPECT_EQ(table->Keys[1].Id, CM_FORWARD);
 }
 
 TEST(ResourceScript, IncludesResolveAndLinesStayRight) {
@@ -564,6 +612,41 @@ TEST(ResourceScript, MalformedScriptsSayFileAndLine) {
          {},
          "main.rc:1",
          "expression nested too deeply"},
+        {"bad accelerator option",
+         "K ACCELERATORS\nBEGIN\n  VK_LEFT, 1, VIRTKEY, META\nEND\n",
+         {},
+         "main.rc:3",
+         "expected VIRTKEY, ASCII, NOINVERT, SHIFT, CONTROL or ALT, found 'META'"},
+        {"accelerator without a command",
+         "K ACCELERATORS\nBEGIN\n  \"a\"\nEND\n",
+         {},
+         "main.rc:4",
+         "expected ',', found 'END'"},
+        {"accelerator key of two characters",
+         "K ACCELERATORS\nBEGIN\n  \"ab\", 1\nEND\n",
+         {},
+         "main.rc:3",
+         "an accelerator's key is one character, or ^ and a letter"},
+        {"a ^ key as a virtual key",
+         "K ACCELERATORS\nBEGIN\n  \"^C\", 1, VIRTKEY\nEND\n",
+         {},
+         "main.rc:3",
+         "a ^ key is a letter, and not a VIRTKEY"},
+        {"shift on a character",
+         "K ACCELERATORS\nBEGIN\n  \"a\", 1, SHIFT\nEND\n",
+         {},
+         "main.rc:3",
+         "SHIFT and CONTROL apply to VIRTKEY keys only"},
+        {"missing END of an accelerator table",
+         "K ACCELERATORS\nBEGIN\n  VK_LEFT, 1, VIRTKEY\n",
+         {},
+         "main.rc:4",
+         "missing END for the BEGIN of line 2"},
+        {"a second accelerator table of one name",
+         "K ACCELERATORS { }\nk ACCELERATORS { }\n",
+         {},
+         "main.rc:2",
+         "a second accelerator table named 'k'"},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.What);

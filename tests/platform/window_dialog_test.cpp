@@ -66,7 +66,7 @@ protected:
         OneChildTest::SetUp();
     }
     // Runs a modal probe dialog with this action inside its loop; its result.
-    int RunModal(std::function<void(HWND, TProbeDialog&)> action) {
+    int RunModal(const std::function<void(HWND, TProbeDialog&)>& action) {
         auto* dialog = new TProbeDialog(Child);
         TestSeams::OnNextModalDialog([dialog, action](HWND handle) { action(handle, *dialog); });
         return TestApplication().ExecDialog(dialog);
@@ -150,6 +150,28 @@ TEST_F(DialogTest, AListGrowsToItsWidestEntryUpToTheControlBesideIt) {
             }
         }
         TestSeams::ClickControl(handle, IDCANCEL);
+    });
+    TestApplication().ExecDialog(dialog);
+}
+
+// A control above the list, however far right, leaves the list's row free: the list grows to its
+// widest entry under it.
+TEST_F(DialogTest, AListGrowsUnderAControlAboveIt) {
+    auto* dialog = new TDialog(Child, "LIST_UNDER_BUTTON_DIALOG");
+    TestSeams::OnNextModalDialog([](HWND handle) {
+        auto* list = qobject_cast<QComboBox*>(Widget(handle, 301));
+        ASSERT_NE(list, nullptr);
+        const QRect above = Widget(handle, 302)->geometry();
+        ASSERT_LT(above.bottom(), list->geometry().top());
+        ASSERT_GT(above.left(), list->geometry().left());
+        for (const char* text : {"short", "an entry wider than the list"}) {
+            SendDlgItemMessage(handle, 301, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+        SendDlgItemMessage(handle, 301, CB_SETCURSEL, 1, 0);
+        ASSERT_GT(list->x() + list->sizeHint().width(), above.left()) << "the entry fits anyway";
+        EXPECT_EQ(list->width(), list->sizeHint().width());
+        EXPECT_TRUE(TestSeams::LookOfControl(handle, 301).CutClosed.empty());
+        SendNotification(handle, IDCANCEL, BN_CLICKED);
     });
     TestApplication().ExecDialog(dialog);
 }

@@ -15,6 +15,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -288,6 +290,35 @@ TEST_F(MdiTest, ChildrenMinimisedOneByOneTakeTheNextFreePlaceInTheRowOfIcons) {
     EXPECT_EQ(subs[3]->pos(), third);
 }
 
+// More icons than a row holds go on in a row above, each inside the area, none on another.
+TEST_F(MdiTest, IconsBeyondARowWrapToTheNextRow) {
+    TProbeFrame* frame = MakeFrame();
+    std::vector<TProbeChild*> children;
+    for (int i = 0; i < 7; ++i) {
+        children.push_back(AddChild());
+    }
+    TestSeams::MinimizeWindow(children[0]->HWindow);
+    Pump();
+    QMdiSubWindow* first = SubWindowOf(children[0]);
+    const QMdiArea* area = first->mdiArea();
+    // Room for three icons and a half.
+    TestSeams::ResizeWindowBy(frame->HWindow, first->width() * 7 / 2 - area->viewport()->width(),
+                              0);
+    Pump();
+    ASSERT_EQ(area->viewport()->width() / first->width(), 3);
+    for (std::size_t i = 1; i < children.size(); ++i) {
+        TestSeams::MinimizeWindow(children[i]->HWindow);
+        Pump();
+    }
+    ExpectIconsApart(area);
+    std::set<int> rows;
+    for (const TProbeChild* child : children) {
+        EXPECT_TRUE(SubWindowOf(child)->isMinimized());
+        rows.insert(SubWindowOf(child)->y());
+    }
+    EXPECT_EQ(rows.size(), 3u) << "seven icons three to a row";
+}
+
 TEST_F(MdiTest, ArrangeIconsLinesUpEveryIconWhateverTheOtherChildrenDo) {
     TProbeFrame* frame = MakeFrame();
     std::vector<QMdiSubWindow*> subs;
@@ -408,7 +439,8 @@ TEST_F(MdiTest, CascadeRestoresAMaximisedChildAndLeavesTheRowOfIconsFree) {
 
 // Cascaded children are all of one size and overlap from the top left, each one title bar
 // lower and further right than the one behind it, the active child in front; each keeps a
-// client area of at least half the area's width and height.
+// client area of at least half the area's width and height, and the furthest reaches the area's
+// bottom right corner.
 class CascadeTest : public MdiTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CascadeTest, EachChildKeepsAUsableClientAreaAndTheStagger) {
@@ -426,6 +458,14 @@ TEST_P(CascadeTest, EachChildKeepsAUsableClientAreaAndTheStagger) {
     EXPECT_EQ(stack.back(), active) << "the active child is in front";
     EXPECT_EQ(area->activeSubWindow(), active);
     EXPECT_EQ(stack.front()->pos(), room.topLeft());
+    QPoint furthest = room.topLeft();
+    for (const QMdiSubWindow* sub : stack) {
+        furthest = QPoint(std::max(furthest.x(), sub->geometry().right()),
+                          std::max(furthest.y(), sub->geometry().bottom()));
+    }
+    EXPECT_EQ(furthest, room.bottomRight())
+        << "the stagger reaches " << furthest.x() << "," << furthest.y() << ", not " << room.right()
+        << "," << room.bottom();
     for (int i = 0; i < stack.size(); ++i) {
         SCOPED_TRACE(i);
         const QMdiSubWindow* sub = stack[i];

@@ -1,5 +1,6 @@
 // The frame's menu bar as the program's script makes it: every popup and item, their ids and
-// order, the one check mark, Help at the right end; and check marks set by command.
+// order, the one check mark, the greyed items, Help at the right end; and check marks and
+// greying set by command.
 
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_client.h"
@@ -38,6 +39,7 @@ void ExpectAtTheRightEnd(QMenuBar* bar, QAction* title) {
 struct ExpectedItem {
     const char* Text;
     int Id; // 0: a separator
+    bool Grayed = false;
 };
 
 struct ExpectedPopup {
@@ -51,7 +53,11 @@ const std::vector<ExpectedPopup> ProgramMenu = {
       {"Set &Type...", CM_SETTYPE},
       {"", 0},
       {"&Save Image As...", CM_SAVEIMAGE},
-      {"&Open Image...", CM_OPENIMAGE}}},
+      {"&Open Image...", CM_OPENIMAGE},
+      {"", 0},
+      // Nowhere to go back or forward to at start; the shortcut shows at the item's right.
+      {"&Back\tAlt+Left", CM_BACK, true},
+      {"&Forward\tAlt+Right", CM_FORWARD, true}}},
     {"&Palette",
      {{"&Red", CM_RED},
       {"&Blue", CM_BLUE},
@@ -143,7 +149,7 @@ TEST_F(MenuTest, TheBarMatchesTheProgramsMenuWithHelpAtTheRight) {
             }
             EXPECT_EQ(items[static_cast<int>(i)]->text().toStdString(), item.Text);
             EXPECT_EQ(IdOf(menu, items[static_cast<int>(i)]), item.Id) << item.Text;
-            EXPECT_TRUE(items[static_cast<int>(i)]->isEnabled()) << item.Text;
+            EXPECT_EQ(items[static_cast<int>(i)]->isEnabled(), !item.Grayed) << item.Text;
             if (items[static_cast<int>(i)]->isChecked()) {
                 ++checked;
                 EXPECT_EQ(item.Id, CM_ACCURACY1) << item.Text << " carries a check mark";
@@ -164,6 +170,20 @@ TEST_F(MenuTest, CheckMenuItemMovesTheMarkByCommandAndSaysWhatWasThere) {
     EXPECT_TRUE(TestSeams::IsMenuItemChecked(menu, CM_ACCURACY3));
     // An unchecked item shows no check box at all.
     EXPECT_FALSE(menu->Items.at(CM_ACCURACY1).Action->isCheckable());
+}
+
+TEST_F(MenuTest, EnableMenuItemGreysByCommandAndSaysWhatWasThere) {
+    HMENU menu = GetMenu(Made->HWindow);
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_FALSE(TestSeams::IsMenuItemEnabled(menu, CM_CALCULATE));
+    EXPECT_FALSE(menu->Items.at(CM_CALCULATE).Action->isEnabled());
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_GRAYED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(menu, CM_BACK, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_BACK));
+    EXPECT_EQ(EnableMenuItem(menu, 4242, MF_BYCOMMAND | MF_ENABLED), -1);
+    EXPECT_EQ(EnableMenuItem(nullptr, CM_BACK, MF_BYCOMMAND | MF_ENABLED), -1);
+    EXPECT_EQ(EnableMenuItem(menu, CM_CALCULATE, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_CALCULATE));
 }
 
 TEST_F(MenuTest, ChoosingAnItemLeavesItsMarkToTheProgram) {

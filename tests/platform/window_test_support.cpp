@@ -83,6 +83,15 @@ ResourceScript MakeProbeScript() {
     sorted.Controls = {Control(ControlKind::ComboBox, "", 201, 4, 4, 60, 50,
                                CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP)};
     script.Dialogs.push_back(sorted);
+
+    DialogResource under = dialog;
+    under.Name = "LIST_UNDER_BUTTON_DIALOG";
+    under.Width = 200;
+    under.Controls = {
+        Control(ControlKind::Button, "&Over", 302, 70, 4, 40, 14, BS_PUSHBUTTON | WS_TABSTOP),
+        Control(ControlKind::ComboBox, "", 301, 4, 30, 60, 50,
+                CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)};
+    script.Dialogs.push_back(under);
     return script;
 }
 

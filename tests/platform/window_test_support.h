@@ -20,7 +20,8 @@ void Pump();
 
 // Menu "PROBE": "&File" (New 1, Check 2 checked), "&Window" (the MDI commands), "\b&Help"
 // (About 3). Dialog "PROBE_DIALOG": an edit 101, a static, a list 102, buttons OK, Cancel and
-// 103, in that order.
+// 103, in that order. "SORTED_DIALOG": a sorted list 201. "LIST_UNDER_BUTTON_DIALOG": a button
+// 302, and below it, starting further left, a list 301.
 const ResourceScript& ProbeScript();
 
 inline constexpr UINT ChildCommand = 800; // handled by probe children

@@ -362,6 +362,44 @@ TEST_F(RenderFrom, EveryOptionGivenOverridesTheFile) {
     EXPECT_EQ(image.text("Rotate").toStdString(), "140");
 }
 
+// An accuracy given with --from wins over the file's either way: a level samples the edges at
+// that level though the file sampled every point, and all points samples every point though the
+// file kept a level. The view looks different at the two.
+TEST_F(RenderFrom, AnAccuracyGivenOverAFileSamplesAsGivenWhateverTheFileSaid) {
+    const std::string view = "--size 150x100 --left -0.7463 --top 0.1102 --extent 0.005 "
+                             "--iterations 700 --no-progress ";
+    struct Case {
+        const char* Saved;
+        const char* Given;
+        const char* Written; // the picture's Accuracy text
+    };
+    const Case cases[] = {{"all", "1", "1"}, {"1", "all", "all"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Saved) + " then " + c.Given);
+        const std::string saved = In("accuracy-saved.png");
+        ASSERT_EQ(Render(view + "--accuracy " + c.Saved + " -o '" + saved + "' --indices '" +
+                         In("saved.pgm") + "'")
+                      .Status,
+                  0);
+        const CommandRun over =
+            Render("--no-progress --from '" + saved + "' --accuracy " + c.Given + " -o '" +
+                   In("over.png") + "' --indices '" + In("over.pgm") + "'");
+        ASSERT_EQ(over.Status, 0) << over.Err;
+        const CommandRun same =
+            Render(view + "--accuracy " + c.Given + " --indices '" + In("same.pgm") + "'");
+        ASSERT_EQ(same.Status, 0) << same.Err;
+        ASSERT_TRUE(ReadAll(In("saved.pgm")) != ReadAll(In("same.pgm")))
+            << "the view looks alike at both";
+        EXPECT_TRUE(ReadAll(In("over.pgm")) == ReadAll(In("same.pgm")))
+            << "not the indices of the accuracy given";
+        const QImage image(Scratch.filePath("over.png"));
+        EXPECT_EQ(image.text("Accuracy").toStdString(), c.Written);
+        const std::string command = image.text("Command").toStdString();
+        EXPECT_NE(command.find(std::string(" --accuracy=") + c.Written + " "), std::string::npos)
+            << command;
+    }
+}
+
 TEST_F(RenderFrom, AFileThatIsNoPictureExitsWithTwoNamingIt) {
     {
         QFile text(Scratch.filePath("notes.png"));

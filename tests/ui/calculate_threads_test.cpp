@@ -6,19 +6,15 @@
 #include "engine/draw_block_plain.h"
 #include "engine/index_image.h"
 #include "engine/point_colors_ahead.h"
+#include "engine/worker_threads.h"
 #include "resources/resource.h"
 #include "tests/engine/draw_block_test_support.h"
 #include "tests/ui/child_driver.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -87,29 +83,6 @@ private:
     int64_t StopAtPoll;
 };
 
-// The threads of this process now, but for Qt's pooled ones: Qt starts them for its own image
-// work when it sees fit (when the platform presents a surface on a loaded machine, say) and
-// keeps them for half a minute after.
-int ProcessThreads() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name != "Thread (pooled)";
-    }
-    return count;
-}
-
-// The threads of this process once no more than expected are left, or after two seconds: a
-// joined thread can stay listed for a moment while the kernel finishes its exit.
-int ProcessThreadsSettledTo(int expected) {
-    for (int i = 0; i < 200 && ProcessThreads() > expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ProcessThreads();
-}
-
 class CalculateThreadsTest : public ChildDriverTest {
 protected:
     void TearDown() override {
@@ -172,7 +145,7 @@ TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTh
     Calculate(keyAtPoll);
     ASSERT_EQ(Child->ImageWidth, view.Width);
     ASSERT_EQ(Child->ImageHeight, view.Height);
-    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+    EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived the rendering";
 
     IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
     // What no call draws holds no palette index (a client at most 11 pixels high left alone).
@@ -205,7 +178,36 @@ INSTANTIATE_TEST_SUITE_P(Views, CalculateThreadsViews,
                              return CaseName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
-// Many renderings in a row, some stopped by a key: no thread, window object or memory is
+// A worker the system refuses, the first, a middle or the last: the same image and looks for a
+// key as the plain recursion.
+TEST_F(CalculateThreadsTest, AWorkerRefusedLeavesTheImageAndPollsOfThePlainRecursion) {
+    const View& view = Views[1];
+    SetView(view);
+    const int64_t workers = PointColorsAhead::WorkersBesideTheCaller();
+    if (workers == 0) {
+        GTEST_SKIP() << "one core: Calculate starts no worker";
+    }
+    IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
+    RenderContext context = ContextFor(view);
+    StoppingImageSink sink(expected, 0);
+    DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),
+                   static_cast<int16_t>(view.Height - 1));
+    for (const int64_t refused : {int64_t{1}, (workers + 1) / 2, workers}) {
+        SCOPED_TRACE("attempt " + std::to_string(refused) + " refused");
+        ThreadSeams::RefuseThreadStart(refused);
+        Calculate(0);
+        const int64_t attempts = ThreadSeams::ThreadStartAttempts();
+        ThreadSeams::RefuseThreadStart(0);
+        EXPECT_EQ(attempts, refused);
+        EXPECT_EQ(CountWorkerThreads().Live, 0);
+        EXPECT_EQ(Polls, sink.Stats.Polls) << "the looks for a key differ";
+        EXPECT_TRUE(Indices(StoredImage()) == expected.Pixels) << "the stored image differs";
+        EXPECT_TRUE(Indices(Surface(Child)) == expected.Pixels) << "the window differs";
+        ProcessPending();
+    }
+}
+
+// Many renderings in a row, some stopped by a key: no worker, colour cache or window object is
 // left of any of them.
 TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehind) {
     SetView(Views[1]);
@@ -217,20 +219,16 @@ TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehi
     for (int i = 0; i < 10; ++i) {
         run(i);
     }
-    const int threads = ProcessThreads();
     const TestSeams::LiveObjects objects = TestSeams::CountLiveObjects();
-    const size_t memory = mallinfo2().uordblks;
-    // Whether a worker is still starting when a quick rendering ends depends on the machine's
-    // load; that workers were started at all does not.
-    const int64_t startedBefore = PointColorsAhead::WorkersStarted();
+    const int64_t startedBefore = CountWorkerThreads().Started;
     for (int i = 0; i < 200; ++i) {
         run(i);
-        ASSERT_EQ(PointColorsAhead::LiveWorkers(), 0) << "after rendering " << i;
+        ASSERT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived rendering " << i;
+        ASSERT_EQ(PointColorsAhead::CachesHeld(), 0) << "the colours outlived rendering " << i;
     }
-    EXPECT_EQ(PointColorsAhead::WorkersStarted() > startedBefore,
-              PointColorsAhead::WorkersBesideTheCaller() > 0)
-        << "the renderings ran without workers";
-    EXPECT_EQ(ProcessThreadsSettledTo(threads), threads);
+    EXPECT_EQ(CountWorkerThreads().Started - startedBefore,
+              200 * int64_t{PointColorsAhead::WorkersBesideTheCaller()})
+        << "the renderings ran without all their workers";
     const TestSeams::LiveObjects after = TestSeams::CountLiveObjects();
     EXPECT_EQ(after.Windows, objects.Windows);
     EXPECT_EQ(after.DeviceContexts, objects.DeviceContexts);
@@ -238,11 +236,6 @@ TEST_F(CalculateThreadsTest, TwoHundredCalculatesLeaveNoThreadObjectOrMemoryBehi
     EXPECT_EQ(after.Brushes, objects.Brushes);
     EXPECT_EQ(after.Palettes, objects.Palettes);
     EXPECT_EQ(after.LocalBlocks, objects.LocalBlocks);
-    // One rendering's colours alone are a byte per pixel: kept 200 times over, they would show
-    // far above what the platform's queues and caches may vary by.
-    const size_t oneCache = size_t(Views[1].Width) * size_t(Views[1].Height);
-    const size_t now = mallinfo2().uordblks;
-    EXPECT_LT(now > memory ? now - memory : 0, 8 * oneCache) << "memory grew by " << now - memory;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // however slow its points are; the window goes as soon as Calculate has returned and leaves
 // nothing behind. A key from the window system ends such a rendering as soon as it comes.
 
-#include "engine/point_colors_ahead.h"
+#include "engine/worker_threads.h"
 #include "platform/test_seams.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
@@ -120,7 +120,7 @@ TEST_P(CloseRequestTest, EndsTheRenderingAtTheNextLookAndTheWindowGoes) {
     EXPECT_LE(Polls - PollsWhenAsked, atPoll == 0 ? 1 : 0) << "the rendering looked on";
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(Returned - AskedAt);
     EXPECT_LT(late.count(), 500) << "Calculate went on " << late.count() << " ms after the close";
-    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+    EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived the rendering";
     EXPECT_TRUE(IsWindow(ChildRef->HWindow)) << "the close came before Calculate returned";
 
     ProcessPending();
@@ -189,7 +189,7 @@ TEST_P(KeyDuringASlowStripTest, EndsTheRenderingAsSoonAsItComes) {
     EXPECT_EQ(Child->StopRequested, 1);
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returned - pressedAt);
     EXPECT_LT(late.count(), 500) << "Calculate went on " << late.count() << " ms after the key";
-    EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+    EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived the rendering";
     ProcessPending();
 }
 

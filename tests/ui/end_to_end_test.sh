@@ -23,26 +23,8 @@ patience=60
 # under a sanitizer and a loaded machine it is given this long to end.
 rendering_patience=600
 
-cleanup() {
-    if [ -n "$viewer_pid" ]; then
-        kill "$viewer_pid" 2>/dev/null
-        wait "$viewer_pid" 2>/dev/null
-    fi
-    xvfb_stop
-    rm -rf "$work"
-}
+test_name="end-to-end test" test_slug=end-to-end
 trap cleanup EXIT
-
-fail() {
-    echo "end-to-end test: $*" >&2
-    [ -s "$work/viewer.err" ] && sed 's/^/  viewer: /' "$work/viewer.err" >&2
-    if [ -n "${DISPLAY:-}" ] && import -window root "$work/failed.png" 2>/dev/null; then
-        # Kept for a look at what the screen showed.
-        cp "$work/failed.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-failed.png" &&
-            echo "  the screen is in ${TMPDIR:-/tmp}/vortilux-end-to-end-failed.png" >&2
-    fi
-    exit 1
-}
 
 # A copy of the installed tree whose help contents page is a plain magenta page: a help window
 # that shows magenta has read the document installed beside the program.

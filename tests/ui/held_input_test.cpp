@@ -4,7 +4,7 @@
 // The workers are gone with the rendering.
 
 #include "engine/fractal_palette.h"
-#include "engine/point_colors_ahead.h"
+#include "engine/worker_threads.h"
 #include "platform/test_seams.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
@@ -133,7 +133,7 @@ protected:
         // The rendering lets the queue run at most every 16 ms: the first chance comes early.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
-        EXPECT_EQ(PointColorsAhead::LiveWorkers(), 0) << "a worker outlived the rendering";
+        EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived the rendering";
     }
 
     bool ArrivedDuringRendering = false;

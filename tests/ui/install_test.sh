@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, as `make install PREFIX=...` does, and checks what a
 # user gets: every file in its place, a valid desktop entry and metainfo, icons of their sizes,
-# a man page that lists every option of the renderer, and a renderer that works from anywhere.
+# man pages that list every option of the viewer and of the renderer, a desktop entry that opens
+# the files it is given, and a renderer that works from anywhere.
 # The end-to-end test runs the viewer from this prefix afterwards.
 # Usage: install_test.sh CMAKE BUILD-DIR PREFIX BINDIR DATADIR MANDIR SOURCE-DIR
 set -u
@@ -33,6 +34,8 @@ expected=(
     "$datadir/icons/hicolor/scalable/apps/$app_id.svg"
     "$datadir/vortilux/help/vorthelp.html"
     "$datadir/vortilux/help/using-help.html"
+    "$datadir/vortilux/help/finding-your-way-back.html"
+    "$mandir/man1/vortilux.1"
     "$mandir/man1/vortilux-render.1"
 )
 for file in "${expected[@]}"; do
@@ -42,7 +45,7 @@ for program in vortilux vortilux-render; do
     [ -x "$prefix/$bindir/$program" ] || fail "not executable: $bindir/$program"
 done
 # The help is the document of the source tree, not a stale copy.
-for page in vorthelp.html using-help.html; do
+for page in vorthelp.html using-help.html finding-your-way-back.html; do
     cmp -s "$source/resources/help/$page" "$prefix/$datadir/vortilux/help/$page" ||
         fail "installed help page $page differs from resources/help/$page"
 done
@@ -68,6 +71,9 @@ if [ -f "$desktop" ]; then
     [ "$icon_name" = "$app_id" ] || fail "the entry's icon is '$icon_name', not $app_id"
     grep -qx 'Name=Vortilux' "$desktop" || fail "the entry's Name is not Vortilux"
     grep -qx 'Categories=Graphics;Education;' "$desktop" || fail "the entry's categories changed"
+    # A file manager's "Open with" hands the viewer the pictures it was given.
+    grep -qE '^Exec=[^ ]+ %F$' "$desktop" || fail "the entry's Exec does not pass the files (%F)"
+    grep -qE '^MimeType=(.*;)?image/png;' "$desktop" || fail "the entry's MimeType lacks image/png"
 fi
 
 metainfo="$prefix/$datadir/metainfo/$app_id.metainfo.xml"
@@ -88,21 +94,27 @@ if [ -x "$render" ]; then
         [ "$got" = "PNG 640x480" ] || fail "vortilux-render -o a.png made '$got', not a 640x480 PNG"
     fi
 
-    # Every option that --help lists has an entry in the man page, and the man page no other:
-    # the help's lines that start with an option, the man page's tagged paragraphs.
-    help_options=$("$render" --help 2>&1 | grep -E '^ +-' | sed 's/^ *//; s/  .*//' |
+fi
+rm -rf "$elsewhere"
+
+# Every option that a program's --help lists has an entry in its man page, and the man page no
+# other: the help's lines that start with an option, the man page's tagged paragraphs. The
+# viewer answers --help with no display.
+for program in vortilux-render vortilux; do
+    [ -x "$prefix/$bindir/$program" ] || continue
+    help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        "$prefix/$bindir/$program" --help 2>&1 | grep -E '^ +-' | sed 's/^ *//; s/  .*//' |
         grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
-    man_options=$(awk '/^\.TP/ { getline; print }' "$prefix/$mandir/man1/vortilux-render.1" |
+    man_options=$(awk '/^\.TP/ { getline; print }' "$prefix/$mandir/man1/$program.1" |
         sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u)
     if [ -z "$help_options" ]; then
-        fail "vortilux-render --help lists no options"
+        fail "$program --help lists no options"
     elif [ "$help_options" != "$man_options" ]; then
-        fail "--help and the man page list different options:
+        fail "$program --help and its man page list different options:
 $(diff <(echo "$help_options") <(echo "$man_options") | sed -n 's/^[<>]/  &/p')
   (< only in --help, > only in the man page)"
     fi
-fi
-rm -rf "$elsewhere"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "install test: $failures failure(s) in the installed tree $prefix" >&2

@@ -2,6 +2,7 @@
 // tabbing, clicks and list choices inside its modal loop, and OK or Cancel.
 
 #include "engine/complex_function.h"
+#include "engine/deep/deep_view.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "resources/resource.h"
@@ -470,8 +471,6 @@ TEST_F(OptionDialogTest, RefusedValuesLeaveTheBoxAsItWas) {
         const char* Typed;
     };
     const Case cases[] = {
-        {IDC_YEXTENT, "1e-320"},
-        {IDC_YEXTENT, "-1e-320"},
         {IDC_YEXTENT, "1e309"},
         {IDC_YEXTENT, "inf"},
         {IDC_YEXTENT, "-inf"},
@@ -517,6 +516,56 @@ TEST_F(OptionDialogTest, TinyValuesWithinTheRangeAreTaken) {
     ExpectChild({100, 1e-320, -1e-320, 1e-300, 0, 0});
 }
 
+// Extents past doubles are taken, and the view keeps its numbers in full: the boxes show them
+// and the magnification they make.
+TEST_F(OptionDialogTest, ExtentsPastDoublesAreTakenInFull) {
+    struct Case {
+        const char* Typed;
+        const char* Magnification;
+    };
+    const Case cases[] = {{"1e-320", "1e+320"}, {"-1e-320", "-1e+320"}, {"1e-1000", "1e+1000"}};
+    for (const Case& c : cases) {
+        RunOptions([&](HWND dialog) {
+            Enter(dialog, IDC_YEXTENT, c.Typed);
+            EXPECT_EQ(Text(dialog, IDC_YEXTENT), c.Typed);
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), c.Magnification);
+        });
+        ASSERT_TRUE(Child()->Deep) << c.Typed;
+        EXPECT_EQ(Child()->Deep->Extent.ToText(), c.Typed);
+        EXPECT_EQ(Child()->LeftX, -2.1);
+        SetChild(Defaults);
+    }
+}
+
+// Typed numbers of any length come back from OK and show again digit for digit.
+TEST_F(OptionDialogTest, TypedDeepViewsRoundTripDigitForDigit) {
+    const char* left = "-0.74364388703715870475219150611477051836243845";
+    const char* top = "0.13182590420531197049313205371356";
+    RunOptions([&](HWND dialog) {
+        Enter(dialog, IDC_LEFTX, left);
+        Enter(dialog, IDC_TOPY, top);
+        Enter(dialog, IDC_YEXTENT, "2.5e-30");
+    });
+    ASSERT_TRUE(Child()->Deep);
+    EXPECT_EQ(Child()->Deep->Left.ToText(), left);
+    EXPECT_EQ(Child()->Deep->Top.ToText(), top);
+    RunOptions([&](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_LEFTX), left);
+        EXPECT_EQ(Text(dialog, IDC_TOPY), top);
+        // Fifteen digits that read back to the number show as always.
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(2.5e-30));
+        Click(dialog, IDC_ZOOMIN);
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(1.25e-30));
+        Click(dialog, IDC_MOVERIGHT);
+        // The decimal sum, to a digit far below the view's pixels (binary numbers in full are
+        // not decimal ones).
+        const std::string moved = "-0.74364388703715870475219150611445801836243845";
+        EXPECT_EQ(Text(dialog, IDC_LEFTX).substr(0, moved.size()), moved);
+        EXPECT_LT(Text(dialog, IDC_LEFTX).size(), moved.size() + 40);
+    });
+    EXPECT_EQ(Child()->Deep->Extent.ToText(), "1.25e-30");
+}
+
 // A mouse zoom can leave a child with an extent whose reciprocal overflows; passing through
 // the boxes must not turn it into a zero extent.
 TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
@@ -536,7 +585,10 @@ TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
             const std::string extent = Text(dialog, IDC_YEXTENT);
             TabThrough(dialog, box);
             EXPECT_EQ(Text(dialog, IDC_YEXTENT), extent) << box;
-            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             inf") << box;
+            // The extent box reads its text in full now, and the magnification shows its depth.
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION),
+                      box == IDC_YEXTENT ? "1.00001113294126e+320" : "             inf")
+                << box;
         });
         ExpectChild({100, -2.1, 1.25, 1e-320, 0, 0});
     }
@@ -573,12 +625,17 @@ TEST_F(OptionDialogTest, TheViewButtonsZoomAboutTheTopLeftCornerAndMoveByAQuarte
     }
 }
 
-TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
+// Past doubles the zooms go on in full, keeping the top-left corner exactly.
+TEST_F(OptionDialogTest, AThousandZoomsGoOnPastDoublesInFull) {
     RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN, 1100); });
-    const double smallest = Child()->YExtent;
-    EXPECT_TRUE(IsUsableExtent(smallest)) << smallest;
-    EXPECT_TRUE(std::isfinite(Child()->Magnification));
-    EXPECT_FALSE(IsUsableExtent(smallest / 2.0)) << "stopped before the last usable halving";
+    ASSERT_TRUE(Child()->Deep);
+    const BigFloat expected = BigFloat(2.5, 64) / BigFloat(std::ldexp(1.0, 1000), 64) /
+                              BigFloat(std::ldexp(1.0, 100), 64);
+    EXPECT_TRUE(Child()->Deep->Extent == expected) << Child()->Deep->Extent.ToText();
+    EXPECT_EQ(Child()->YExtent, 0.0) << "no double is that small";
+    // The corner is the doubles' from before the zooms went past them, exactly.
+    EXPECT_TRUE(Child()->Deep->Left == BigFloat(-2.1, 53));
+    EXPECT_TRUE(Child()->Deep->Top == BigFloat(1.25, 53));
     EXPECT_EQ(Child()->LeftX, -2.1);
     EXPECT_EQ(Child()->TopY, 1.25);
 

@@ -2,16 +2,23 @@
 // saved child comes back in a new child with its view, formula, palette and every pixel, shown
 // at once and rendering the same again; a failed save loses nothing; a bad file makes nothing.
 
+#include "platform/atomic_file.h"
 #include "resources/resource.h"
 #include "tests/platform/picture_samples.h"
 #include "tests/ui/child_driver.h"
 
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -35,6 +42,7 @@ protected:
             });
     }
     void TearDown() override {
+        TestSeams::SetPeekHook({});
         TestSeams::SetFileDialogHandler({});
         TestSeams::SetBitmapPixelLimit(0);
         std::filesystem::remove_all(Folder);
@@ -74,7 +82,9 @@ protected:
         }
         return colors;
     }
-    static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool SameBits(double a, double b) {
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
 
     struct DialogCall {
         bool Save;
@@ -186,6 +196,81 @@ TEST_F(PictureFileTest, SaveThenOpenBringsBackTheViewPaletteAndEveryPixel) {
     }
 }
 
+// The accuracy travels with the file, into the child and into the default of new children,
+// whatever level was chosen since.
+TEST_F(PictureFileTest, OpenImageRestoresTheFilesAccuracyOverTheOneChosenSince) {
+    SetClientSize(Child, 96, 72);
+    // Near the boundary, where sampling the edges more coarsely misses detail.
+    Child->LeftX = -0.7463;
+    Child->TopY = 0.1102;
+    Child->YExtent = 0.005;
+    Child->MaxIterations = 500;
+    Command(CM_ACCURACY4);
+    Command(CM_CALCULATE);
+    SaveAs(In("four.png"));
+    ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const std::vector<COLORREF> atFour = StoredImage(Child);
+    Command(CM_ACCURACY1);
+    Command(CM_CALCULATE);
+    ASSERT_TRUE(StoredImage(Child) != atFour) << "the view looks the same at both levels";
+    ASSERT_EQ(DefaultParams.Accuracy, 1);
+
+    TMyMDIChild* opened = Open(In("four.png"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Accuracy, 4);
+    EXPECT_EQ(opened->CalcAllPoints, 0);
+    EXPECT_EQ(DefaultParams.Accuracy, 4);
+    EXPECT_EQ(CheckedAccuracyItems(), std::vector<UINT>{CM_ACCURACY4});
+    Command(CM_CALCULATE);
+    EXPECT_TRUE(StoredImage(opened) == atFour) << "not the file's pixels";
+}
+
+// An opened child gets the picture's size where the room has it: a picture wider than the MDI
+// client is high is not cut to that height.
+TEST_F(PictureFileTest, AnOpenedChildIsThePicturesSizeInARoomWiderThanHigh) {
+    RECT room;
+    GetClientRect(Frame()->ClientWnd->HWindow, &room);
+    TestSeams::ResizeWindowBy(Frame()->HWindow, 700 - room.right, 300 - room.bottom);
+    ProcessPending();
+    GetClientRect(Frame()->ClientWnd->HWindow, &room);
+    ASSERT_EQ(room.right, 700);
+    ASSERT_EQ(room.bottom, 300);
+    Picture wide = SamplePicture();
+    wide.Indices = IndexImage(500, 200);
+    ASSERT_EQ(WritePictureFile(In("wide.png"), wide), "");
+    TMyMDIChild* opened = Open(In("wide.png"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ClientRect(opened).right, 500);
+    EXPECT_EQ(ClientRect(opened).bottom, 200);
+}
+
+// The saved Command names the file as a shell reads it back, whatever the name holds.
+TEST_F(PictureFileTest, TheSavedCommandGivesTheFilesNameBackThroughTheShell) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string name = "it's a \"view\" $HOME.png";
+    SaveAs(In(name.c_str()));
+    ASSERT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const PictureReading saved = ReadPictureFile(In(name.c_str()));
+    ASSERT_TRUE(saved.Read) << saved.Error;
+    // The shell splits the command into words and prints the one after -o.
+    const std::string script = In("words.sh");
+    std::ofstream(script) << "set -- " << saved.Read->Command << "\n"
+                          << "while [ $# -gt 1 ]; do\n"
+                          << "  if [ \"$1\" = -o ]; then printf '%s' \"$2\"; fi\n"
+                          << "  shift\n"
+                          << "done\n";
+    FILE* shell = popen(("/bin/sh '" + script + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string words;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) {
+        words.append(buffer, n);
+    }
+    EXPECT_EQ(pclose(shell), 0);
+    EXPECT_EQ(words, name) << saved.Read->Command;
+}
+
 TEST_F(PictureFileTest, AMouseZoomOnAnOpenedChildSetsTheViewTheSaverWould) {
     SetClientSize(Child, 64, 40);
     Command(CM_CALCULATE);
@@ -223,6 +308,43 @@ TEST_F(PictureFileTest, AChildWithNoImageSaysSoAndAsksForNoFile) {
     EXPECT_TRUE(Dialogs.empty());
     ASSERT_EQ(MessageBoxes.size(), 1u);
     EXPECT_NE(MessageBoxes[0].Text.find("There is no image to save"), std::string::npos);
+}
+
+// A rendering stopped by a key leaves an image that is not the view's: it cannot be saved. A
+// whole rendering and an opened picture can.
+TEST_F(PictureFileTest, AStoppedImageIsRefusedAndAWholeOrOpenedOneSaved) {
+    SetClientSize(Child, 60, 40);
+    int64_t polls = 0;
+    const HWND window = Child->HWindow;
+    TestSeams::SetPeekHook([&polls, window] {
+        if (++polls == 3) {
+            TestSeams::PostKeyMessage(window, WM_KEYDOWN, 'A');
+        }
+    });
+    TestSeams::RouteMenuCommand(Frame(), CM_CALCULATE);
+    TestSeams::SetPeekHook({});
+    ProcessPending();
+    ASSERT_EQ(Child->StopRequested, 1);
+    SaveAs(In("stopped.png"));
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Caption, "Save Image As");
+    EXPECT_NE(MessageBoxes[0].Text.find("The image is not complete"), std::string::npos)
+        << MessageBoxes[0].Text;
+    EXPECT_TRUE(Dialogs.empty()) << "a file was asked for";
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+
+    MessageBoxes.clear();
+    Command(CM_CALCULATE);
+    ASSERT_EQ(Child->StopRequested, 0);
+    SaveAs(In("whole.png"));
+    EXPECT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    TMyMDIChild* opened = Open(In("whole.png"));
+    ASSERT_NE(opened, nullptr);
+    SaveAs(In("again.png"));
+    EXPECT_TRUE(MessageBoxes.empty()) << MessageBoxes.front().Text;
+    const PictureReading again = ReadPictureFile(In("again.png"));
+    ASSERT_TRUE(again.Read) << again.Error;
+    EXPECT_EQ(again.Read->Indices.Pixels, ReadPictureFile(In("whole.png")).Read->Indices.Pixels);
 }
 
 TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWas) {
@@ -264,6 +386,38 @@ TEST_F(PictureFileTest, AFailedWriteBringsTheDialogBackAndTheNextNameSaves) {
     ASSERT_NE(reading.Read, nullptr) << reading.Error;
     EXPECT_EQ(reading.Read->Indices.Width, 30);
     EXPECT_EQ(StoredImage(Child).size(), reading.Read->Indices.Pixels.size());
+}
+
+// A write that fails at any step, the disk full: the message names the file and gives the
+// system's reason, and the old file stays byte for byte with nothing beside it.
+TEST_F(PictureFileTest, AWriteFailingAtAnyStepSaysWhyAndKeepsTheOldFile) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string file = In("a.png");
+    const std::string full = std::error_code(ENOSPC, std::generic_category()).message();
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        std::ofstream(file, std::ios::binary) << "the old picture";
+        MessageBoxes.clear();
+        bool reached = false;
+        AtomicFileSeams::SetCallHook([&reached, n](AtomicFileSeams::Call, int64_t number) {
+            reached = reached || number == n;
+            return number == n ? ENOSPC : 0;
+        });
+        SaveAs(file);
+        AtomicFileSeams::SetCallHook({});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 1);
+        if (!reached) {
+            EXPECT_TRUE(MessageBoxes.empty());
+            EXPECT_GT(std::filesystem::file_size(file), 100u) << "no picture was written";
+            EXPECT_GT(n, 5);
+            break;
+        }
+        ASSERT_EQ(MessageBoxes.size(), 1u);
+        EXPECT_EQ(MessageBoxes[0].Text, "Cannot save " + file + ":\n" + full + ".");
+        std::ifstream kept(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old picture");
+    }
 }
 
 TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {

@@ -36,8 +36,10 @@ void UiTest::SetUp() {
 
     TMyApp& app = Application();
     Baseline = TestSeams::CountLiveObjects();
-    app.InitMainWindow();
-    ASSERT_NE(app.MakeWindow(app.MainWindow), nullptr) << "the frame's window was not made";
+    app.Pictures = StartPictures();
+    app.InitInstance();
+    app.Pictures.clear();
+    ASSERT_NE(app.MainWindow, nullptr) << "the frame's window was not made";
     FrameRef = app.MainWindow;
     ProcessPending();
 }
@@ -57,6 +59,7 @@ void UiTest::TearDown() {
     EXPECT_EQ(left.Palettes, Baseline.Palettes) << "palettes outlived it";
     EXPECT_EQ(left.Timers, Baseline.Timers) << "timers outlived it";
     EXPECT_EQ(left.LocalBlocks, Baseline.LocalBlocks) << "local memory blocks outlived it";
+    EXPECT_EQ(left.Drops, Baseline.Drops) << "dropped files outlived it";
 
     TestSeams::SetMessageBoxHandler({});
     TestSeams::SetWinHelpHandler({});

@@ -1,7 +1,8 @@
 #pragma once
 
 // A test fixture that starts the program as its entry point does, short of the message loop:
-// the application, its frame "Vortilux" and the first child. Commands go through the same
+// the application, its frame "Vortilux" and the first child (or the pictures it is started
+// with). Commands go through the same
 // routing as the menu; message boxes and help calls are recorded instead of shown. Every test
 // starts from the settings of a fresh run (DefaultParams, ChildCounter), and at its end the
 // fixture closes the frame and checks that no window, device context, bitmap, palette, timer or
@@ -35,6 +36,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The picture files the program is started with, as its command line gives them.
+    virtual std::vector<std::string> StartPictures() const { return {}; }
 
     // The frame, or null once it has closed.
     TMyMDIFrame* Frame() const;

@@ -11,6 +11,10 @@
 #   viewer_click X Y                     moves the pointer there and clicks the left button
 #   viewer_close HELPER ID PID SECONDS   asks window ID to close (HELPER sends the request) and
 #                                        waits for process PID; sets viewer_status to its status
+#   cleanup                              ends the viewer ($viewer_pid) and the X server, removes
+#                                        $work: the test's EXIT trap
+#   fail MESSAGE...                      says so as $test_name, with the viewer's stderr, keeps a
+#                                        screenshot as vortilux-$test_slug-failed.png, exits 1
 
 viewer_visible_windows() {
     xdotool search --onlyvisible --name '' 2>/dev/null | sort
@@ -114,4 +118,24 @@ viewer_close() {
     fi
     wait "$pid"
     viewer_status=$?
+}
+
+cleanup() {
+    if [ -n "$viewer_pid" ]; then
+        kill "$viewer_pid" 2>/dev/null
+        wait "$viewer_pid" 2>/dev/null
+    fi
+    xvfb_stop
+    rm -rf "$work"
+}
+
+fail() {
+    echo "$test_name: $*" >&2
+    [ -s "$work/viewer.err" ] && sed 's/^/  viewer: /' "$work/viewer.err" >&2
+    local kept="${TMPDIR:-/tmp}/vortilux-$test_slug-failed.png"
+    if [ -n "${DISPLAY:-}" ] && import -window root "$work/failed.png" 2>/dev/null; then
+        # Kept for a look at what the screen showed.
+        cp "$work/failed.png" "$kept" && echo "  the screen is in $kept" >&2
+    fi
+    exit 1
 }

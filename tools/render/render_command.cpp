@@ -1,14 +1,15 @@
 #include "render_command.h"
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/fractal_palette.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <new>
 #include <thread>
@@ -38,29 +39,53 @@ QByteArray PgmBytes(const IndexImage& indices) {
 // An output under a temporary name until every output is written.
 struct Output {
     QString Path;
-    std::unique_ptr<QSaveFile> File;
+    std::unique_ptr<AtomicFile> File;
 };
 
 void Report(QTextStream& err, const QString& message) {
     err << "vortilux-render: " << message << Qt::endl;
 }
 
-} // namespace
+void ReportUnwritten(QTextStream& err, const QString& path, const AtomicFile& file) {
+    Report(err,
+           QStringLiteral("cannot write '%1': %2").arg(path, QString::fromStdString(file.Error())));
+}
 
-int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool errIsTerminal) {
-    std::vector<Output> outputs;
+// Every output in place of what its name had, or none: on a failure every name keeps its file.
+bool ReplaceOutputs(const std::vector<Output>& outputs, QTextStream& err) {
+    std::vector<AtomicFile*> files;
+    for (const Output& output : outputs) {
+        files.push_back(output.File.get());
+    }
+    const AtomicFile* failed = ReplaceFiles(files);
+    for (const Output& output : outputs) {
+        if (output.File.get() == failed) {
+            ReportUnwritten(err, output.Path, *failed);
+        }
+    }
+    return failed == nullptr;
+}
+
+// Every output opened under its temporary name before anything is rendered, so that a path that
+// cannot be written costs no rendering.
+bool OpenOutputs(const RenderOptions& o, std::vector<Output>& outputs, QTextStream& err) {
     for (const QString& path : {o.Output, o.Indices}) {
         if (path.isEmpty()) {
             continue;
         }
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly)) {
-            Report(err, QStringLiteral("cannot write '%1': %2").arg(path, file->errorString()));
-            return 1;
+        auto file = std::make_unique<AtomicFile>(QFile::encodeName(path).toStdString());
+        if (!file->Open()) {
+            ReportUnwritten(err, path, *file);
+            return false;
         }
         outputs.push_back({path, std::move(file)});
     }
+    return true;
+}
 
+// How the image is rendered: on the threads asked for or all cores, with the progress on err
+// where it is wanted.
+ParallelRender HowToRender(const RenderOptions& o, QTextStream& err, bool errIsTerminal) {
     ParallelRender how;
     how.Threads =
         o.Threads > 0 ? o.Threads : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -71,57 +96,78 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             err << "\rvortilux-render: " << int(done * 100.0) << "%" << Qt::flush;
         };
     }
+    return how;
+}
+
+// The rendering's indices; null when the image does not fit in memory.
+std::unique_ptr<IndexImage> Render(const RenderOptions& o, const ParallelRender& how,
+                                   RenderStats& stats, QTextStream& err) {
     std::unique_ptr<IndexImage> indices;
-    RenderStats stats;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(RenderContextFor(o.Settings.View, o.Height), *indices, how);
+        // A batch rendering is never stopped: the deep counts, made once, serve every thread.
+        const std::unique_ptr<DeepPointColors> deep =
+            DeepColorsFor(o.Settings.View, o.Width, o.Height, [] { return false; });
+        stats = RenderImage(RenderContextFor(o.Settings.View, o.Height, deep.get()), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));
+        return nullptr;
+    }
+    if (how.Progress) {
+        err << Qt::endl;
+    }
+    return indices;
+}
+
+// The PNG into the output file and the indices into the indices file, under their temporary
+// names still.
+bool WriteOutputs(const RenderOptions& o, const Picture& picture, int threads,
+                  std::vector<Output>& outputs, QTextStream& err) {
+    for (Output& output : outputs) {
+        bool written = false;
+        if (output.Path == o.Output) {
+            std::vector<uint8_t> png;
+            if (!EncodePicture(picture, png, threads)) {
+                Report(
+                    err,
+                    QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
+                return false;
+            }
+            written = output.File->Write(png.data(), png.size());
+        } else {
+            const QByteArray bytes = PgmBytes(picture.Indices);
+            written = output.File->Write(bytes.constData(), std::size_t(bytes.size()));
+        }
+        // Each output whole on the disk before any takes its name.
+        if (!written || !output.File->Finish()) {
+            ReportUnwritten(err, output.Path, *output.File);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool errIsTerminal) {
+    std::vector<Output> outputs;
+    if (!OpenOutputs(o, outputs, err)) {
         return 1;
     }
-    if (progress) {
-        err << Qt::endl;
+    const ParallelRender how = HowToRender(o, err, errIsTerminal);
+    RenderStats stats;
+    std::unique_ptr<IndexImage> indices = Render(o, how, stats, err);
+    if (indices == nullptr) {
+        return 1;
     }
     if (o.Stats) {
         out << "points=" << stats.Points << " fills=" << stats.Fills << " plots=" << stats.Plots
             << " polls=" << stats.Polls << Qt::endl;
     }
-
     const Picture picture = PictureOf(o, std::move(*indices));
-    for (Output& output : outputs) {
-        bool written = false;
-        if (output.Path == o.Output) {
-            std::vector<uint8_t> png;
-            if (!EncodePicture(picture, png, how.Threads)) {
-                Report(
-                    err,
-                    QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
-                return 1;
-            }
-            const auto size = static_cast<qint64>(png.size());
-            written = output.File->write(reinterpret_cast<const char*>(png.data()), size) == size;
-        } else {
-            const QByteArray bytes = PgmBytes(picture.Indices);
-            written = output.File->write(bytes) == bytes.size();
-        }
-        if (!written) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(output.Path, output.File->errorString()));
-            return 1;
-        }
-    }
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i].File->commit()) {
-            Report(err, QStringLiteral("cannot write '%1': %2")
-                            .arg(outputs[i].Path, outputs[i].File->errorString()));
-            // Nothing of a failed run stays behind.
-            for (size_t k = 0; k < i; ++k) {
-                QFile::remove(outputs[k].Path);
-            }
-            return 1;
-        }
+    if (!WriteOutputs(o, picture, how.Threads, outputs, err) || !ReplaceOutputs(outputs, err)) {
+        return 1;
     }
     return 0;
 }
