@@ -33,6 +33,7 @@ inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) 
 // pixels look at a stop of their own, the one their DeepPointColors was made with.
 inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
                                        const IterationBreak* stop) {
+    // A deep view's counts look at the rendering's stop themselves.
     if (stop == nullptr || s.Deep != nullptr) {
         return PointColor(s, px, py);
     }

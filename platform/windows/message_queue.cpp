@@ -1,5 +1,6 @@
 #include "platform/windows/message_queue.h"
 
+#include "platform/windows/held_input.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/refresh_throttle.h"
 #include "platform/windows/virtual_keys.h"

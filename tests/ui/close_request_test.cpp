@@ -3,6 +3,7 @@
 // however slow its points are; the window goes as soon as Calculate has returned and leaves
 // nothing behind. A key from the window system ends such a rendering as soon as it comes.
 
+#include "engine/point_colors_ahead.h"
 #include "engine/worker_threads.h"
 #include "platform/test_seams.h"
 #include "resources/resource.h"

@@ -369,25 +369,6 @@ TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWa
     EXPECT_EQ(Child->ShownPalette, PaletteChoice::Red);
 }
 
-// The dialog that comes back after a failed write takes a name that works: the picture is saved
-// there, as it would have been the first time.
-TEST_F(PictureFileTest, AFailedWriteBringsTheDialogBackAndTheNextNameSaves) {
-    SetClientSize(Child, 30, 20);
-    Command(CM_CALCULATE);
-    const std::string bad = In("missing-folder/a.png");
-    const std::string good = In("a.png");
-    Answers = {bad, good};
-    Command(CM_SAVEIMAGE);
-    ASSERT_EQ(Dialogs.size(), 2u);
-    EXPECT_EQ(Dialogs[1].Start, bad);
-    ASSERT_EQ(MessageBoxes.size(), 1u);
-    EXPECT_NE(MessageBoxes[0].Text.find("Cannot save " + bad), std::string::npos);
-    const PictureReading reading = ReadPictureFile(good);
-    ASSERT_NE(reading.Read, nullptr) << reading.Error;
-    EXPECT_EQ(reading.Read->Indices.Width, 30);
-    EXPECT_EQ(StoredImage(Child).size(), reading.Read->Indices.Pixels.size());
-}
-
 // A write that fails at any step, the disk full: the message names the file and gives the
 // system's reason, and the old file stays byte for byte with nothing beside it.
 TEST_F(PictureFileTest, AWriteFailingAtAnyStepSaysWhyAndKeepsTheOldFile) {
@@ -418,6 +399,25 @@ TEST_F(PictureFileTest, AWriteFailingAtAnyStepSaysWhyAndKeepsTheOldFile) {
         std::ifstream kept(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old picture");
     }
+}
+
+// The dialog that comes back after a failed write takes a name that works: the picture is saved
+// there, as it would have been the first time.
+TEST_F(PictureFileTest, AFailedWriteBringsTheDialogBackAndTheNextNameSaves) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string bad = In("missing-folder/a.png");
+    const std::string good = In("a.png");
+    Answers = {bad, good};
+    Command(CM_SAVEIMAGE);
+    ASSERT_EQ(Dialogs.size(), 2u);
+    EXPECT_EQ(Dialogs[1].Start, bad);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_NE(MessageBoxes[0].Text.find("Cannot save " + bad), std::string::npos);
+    const PictureReading reading = ReadPictureFile(good);
+    ASSERT_NE(reading.Read, nullptr) << reading.Error;
+    EXPECT_EQ(reading.Read->Indices.Width, 30);
+    EXPECT_EQ(StoredImage(Child).size(), reading.Read->Indices.Pixels.size());
 }
 
 TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {
