@@ -29,8 +29,7 @@ inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) 
     return ColorIndex(Iterate(s.Formula, p.X, p.Y), s.Formula.MaxIterations);
 }
 
-// PointColor of client pixel (px, py), or -1 when stop (if any) gives the point up. A deep view's
-// pixels look at a stop of their own, the one their DeepPointColors was made with.
+// PointColor of client pixel (px, py), or -1 when stop (if any) gives the point up.
 inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
                                        const IterationBreak* stop) {
     // A deep view's counts look at the rendering's stop themselves.
