@@ -6,8 +6,10 @@
 
 namespace {
 
-// Every command that needs a child to act on: the child's own and the arrangements of the
-// children. A command added to the menu for the active child belongs here.
+// Every command that needs a child to act on and nothing more: the child's own and the
+// arrangements of the children. A command added to the menu for the active child belongs here,
+// unless it has a state of its own besides: Back and Forward follow the active child's history
+// and are grey with no child active (child_history.cpp).
 constexpr UINT CommandsNeedingAChild[] = {
     CM_CALCULATE,  CM_SETTYPE,   CM_SAVEIMAGE,  CM_RED,         CM_BLUE,
     CM_REDBLUE,    CM_STRIPES,   CM_CYCLE,      CM_STOPCYCLE,   CM_ACCURACY1,
