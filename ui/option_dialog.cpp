@@ -333,7 +333,12 @@ bool TOptionDialog::TakeFull(const std::string& left, const std::string& top,
     if (!parsed.View || !parsed.View->Deep) {
         return false;
     }
-    Full = std::move(*parsed.View);
+    ShowFull(std::move(*parsed.View));
+    return true;
+}
+
+void TOptionDialog::ShowFull(PlaneView full) {
+    Full = std::move(full);
     LeftX.Current = Full.LeftX;
     TopY.Current = Full.TopY;
     YExtent.Current = Full.YExtent;
@@ -342,7 +347,6 @@ bool TOptionDialog::TakeFull(const std::string& left, const std::string& top,
     ShowTopY();
     ShowYExtent();
     ShowMagnification();
-    return true;
 }
 
 void TOptionDialog::Recombine() {
@@ -381,15 +385,7 @@ bool TOptionDialog::StepFull(int zoom, int right, int up) {
     // Nothing changes where a number would leave doubles' range.
     if (std::isfinite(left.ToDouble()) && std::isfinite(top.ToDouble()) &&
         std::isfinite(extent.ToDouble()) && !extent.IsZero()) {
-        Full = PlaneViewOf(left, top, extent);
-        LeftX.Current = Full.LeftX;
-        TopY.Current = Full.TopY;
-        YExtent.Current = Full.YExtent;
-        Magnification.Current = 1 / Full.YExtent;
-        ShowLeftX();
-        ShowTopY();
-        ShowYExtent();
-        ShowMagnification();
+        ShowFull(PlaneViewOf(left, top, extent));
     }
     return true;
 }

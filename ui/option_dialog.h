@@ -70,6 +70,8 @@ private:
     std::string BoxText(int controlId);
     // Takes the view of the texts when it needs its numbers in full; false leaves all as it was.
     bool TakeFull(const std::string& left, const std::string& top, const std::string& extent);
+    // The view in full becomes the boxes' values, shown.
+    void ShowFull(PlaneView full);
     // Full again after a double changed: the numbers whose doubles stayed keep their digits.
     void Recombine();
     // The view in full moved or zoomed: true when it needed its numbers in full.
