@@ -1,6 +1,7 @@
 #include "engine/complex_function.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
+#include "engine/iteration_break.h"
 #include "engine/point_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +12,8 @@
 
 // Iterate per formula type over a fixed grid of the start view (400 x 300 pixels, every fourth
 // pixel), with the start limit of 100, and the types that run in lanes on each point back-end
-// over the same grid. A count is the number of updates the point took, so the sum of the counts
-// is the work done.
+// over the same grid; and what a look at a stop inside long points costs. A count is the number of
+// updates the point took, so the sum of the counts is the work done.
 
 namespace {
 
@@ -37,13 +38,22 @@ ComplexFunction FunctionNamed(std::string_view name) {
     return nullptr;
 }
 
-void BM_Iterate(benchmark::State& state, int16_t type, ComplexFunction function) {
+// A look at a stop that never comes: what a rendering that can be stopped inside long points
+// pays for it, against the same counts made without looking.
+bool NeverStops(void*) {
+    return false;
+}
+const IterationBreak NoStop{&NeverStops, nullptr};
+
+void BM_Iterate(benchmark::State& state, int16_t type, ComplexFunction function, int32_t limit,
+                bool looking) {
     const std::vector<PlanePoint> points = DefaultViewGrid();
-    const FormulaSettings formula{type, FractalParams{}.MaxIterations, function};
+    const FormulaSettings formula{type, limit, function};
     int64_t updates = 0;
     for (auto _ : state) {
         for (const PlanePoint& p : points) {
-            const int32_t n = Iterate(formula, p.X, p.Y);
+            const int32_t n = looking ? IterateUnlessStopped(formula, p.X, p.Y, &NoStop)
+                                      : Iterate(formula, p.X, p.Y);
             benchmark::DoNotOptimize(n);
             updates += n;
         }
@@ -54,13 +64,14 @@ void BM_Iterate(benchmark::State& state, int16_t type, ComplexFunction function)
 }
 
 // All the grid's counts in one call, after checking that they are Iterate's.
-void BM_Lanes(benchmark::State& state, PointBackend backend, int16_t type) {
+void BM_Lanes(benchmark::State& state, PointBackend backend, int16_t type, int32_t limit,
+              bool looking) {
     if (!PointBackendAvailable(backend)) {
         state.SkipWithError("this processor cannot run the back-end");
         return;
     }
     const std::vector<PlanePoint> points = DefaultViewGrid();
-    const FormulaSettings formula{type, FractalParams{}.MaxIterations, nullptr};
+    const FormulaSettings formula{type, limit, nullptr};
     std::vector<double> xs;
     std::vector<double> ys;
     for (const PlanePoint& p : points) {
@@ -80,7 +91,8 @@ void BM_Lanes(benchmark::State& state, PointBackend backend, int16_t type) {
         updatesPerRun += counts[i];
     }
     for (auto _ : state) {
-        CountIterations(backend, type, xs.data(), ys.data(), count, maxCount, counts.data());
+        CountIterations(backend, type, xs.data(), ys.data(), count, maxCount, counts.data(),
+                        looking ? &NoStop : nullptr);
         benchmark::DoNotOptimize(counts.data());
     }
     state.counters["iterations_per_second"] = benchmark::Counter(
@@ -89,17 +101,19 @@ void BM_Lanes(benchmark::State& state, PointBackend backend, int16_t type) {
 }
 
 // The function types run with the start function "sin" and with "ident", which shows what the
-// formula costs apart from its function.
+// formula costs apart from its function. At a limit of 5000, some again with a look at a stop
+// every so many updates, against the same without.
 const int Registered = [] {
+    const int32_t start = FractalParams{}.MaxIterations;
     for (int16_t type = 0; type < FractalTypeCount; ++type) {
         const std::string name = std::string("Iterate/") + FractalTypeNames[type];
         if (type == 2 || type == 4 || type == 5) {
             for (const char* function : {"sin", "ident"}) {
                 benchmark::RegisterBenchmark((name + "/" + function).c_str(), BM_Iterate, type,
-                                             FunctionNamed(function));
+                                             FunctionNamed(function), start, false);
             }
         } else {
-            benchmark::RegisterBenchmark(name.c_str(), BM_Iterate, type, nullptr);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Iterate, type, nullptr, start, false);
         }
     }
     for (int16_t type = 0; type < FractalTypeCount; ++type) {
@@ -111,8 +125,19 @@ const int Registered = [] {
             benchmark::RegisterBenchmark(
                 (std::string("Lanes/") + PointBackendName(backend) + "/" + FractalTypeNames[type])
                     .c_str(),
-                BM_Lanes, backend, type);
+                BM_Lanes, backend, type, start, false);
         }
+    }
+    for (const bool looking : {false, true}) {
+        const std::string prefix = looking ? "Looking5000/" : "Plain5000/";
+        benchmark::RegisterBenchmark((prefix + "mandel").c_str(), BM_Iterate, int16_t{0}, nullptr,
+                                     5000, looking);
+        for (const char* function : {"sin", "ident"}) {
+            benchmark::RegisterBenchmark((prefix + "mandelfn/" + function).c_str(), BM_Iterate,
+                                         int16_t{2}, FunctionNamed(function), 5000, looking);
+        }
+        benchmark::RegisterBenchmark((prefix + "lanes/avx2/mandel").c_str(), BM_Lanes,
+                                     PointBackend::Avx2, int16_t{0}, 5000, looking);
     }
     return 0;
 }();

@@ -24,26 +24,32 @@ int64_t LimitOf(const RenderContext& context) {
     return std::max<int64_t>(CountLimit(context.Point.Formula.MaxIterations), 1);
 }
 
+bool InLanes(const RenderContext& context) {
+    return context.Point.Deep == nullptr && RunsInLanes(context.Point.Formula.FractalType);
+}
+
 } // namespace
 
 bool KeepsColors(const RenderContext& context) {
-    return !RunsInLanes(context.Point.Formula.FractalType) || LimitOf(context) >= SmallestLimit;
+    return !InLanes(context) || LimitOf(context) >= SmallestLimit;
 }
 
 bool BlockLookahead::Covers(const RenderContext& context, int64_t area) {
-    return RunsInLanes(context.Point.Formula.FractalType) && KeepsColors(context) &&
-           area <= LargestArea && area * LimitOf(context) <= IterationBudget;
+    return InLanes(context) && KeepsColors(context) && area <= LargestArea &&
+           area * LimitOf(context) <= IterationBudget;
 }
 
 void BlockLookahead::Prepare(const RenderContext& context, PointBatch& batch,
-                             const PointColorCache& cache, int16_t left, int16_t top, int16_t right,
-                             int16_t bottom) {
+                             const PointColorCache& cache, const IterationBreak* stop, int16_t left,
+                             int16_t top, int16_t right, int16_t bottom) {
     if (!cache.Holds(left, top) || !cache.Holds(right, bottom)) {
         return;
     }
     Context = &context;
     Batch = &batch;
     Cache = &cache;
+    Stop = stop;
+    GivenUp = false;
     BatchNumber = 1;
     Level.clear();
     Batch->Clear();
@@ -58,8 +64,7 @@ void BlockLookahead::Prepare(const RenderContext& context, PointBatch& batch,
     Start(left, top, right, bottom, Level);
     for (;;) {
         // The first samples of the level, and the points of the last level's narrow blocks.
-        Compute();
-        if (Level.empty()) {
+        if (!Compute() || Level.empty()) {
             return;
         }
         SampleLevel();
@@ -168,6 +173,9 @@ void BlockLookahead::Resolve(const Pending& block) {
 
 // The pixel into the batch, unless its colour is known or it is in the batch already.
 void BlockLookahead::Ask(int16_t x, int16_t y) {
+    if (GivenUp) {
+        return;
+    }
     uint32_t& stamp = Asked[size_t(y - Top) * size_t(Width) + size_t(x - Left)];
     if (stamp == BatchNumber || Cache->Find(x, y) >= 0) {
         return;
@@ -179,8 +187,13 @@ void BlockLookahead::Ask(int16_t x, int16_t y) {
     }
 }
 
-void BlockLookahead::Compute() {
-    Batch->Compute(Context->Point);
+// False once a stop has given a batch up.
+bool BlockLookahead::Compute() {
+    if (!GivenUp) {
+        Batch->Compute(Context->Point, Stop);
+        GivenUp = Batch->Known() < Batch->Size();
+    }
     Batch->Clear();
     ++BatchNumber;
+    return !GivenUp;
 }

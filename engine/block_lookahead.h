@@ -33,9 +33,11 @@ public:
     static bool Covers(const RenderContext& context, int64_t area);
 
     // Computes into cache, through batch (which must publish there), the colours of the block's
-    // recursion. Nothing is computed for a block that reaches outside the cache.
+    // recursion, until stop (if any) gives a batch up. Nothing is computed for a block that
+    // reaches outside the cache.
     void Prepare(const RenderContext& context, PointBatch& batch, const PointColorCache& cache,
-                 int16_t left, int16_t top, int16_t right, int16_t bottom);
+                 const IterationBreak* stop, int16_t left, int16_t top, int16_t right,
+                 int16_t bottom);
 
 private:
     // A block of a level while its edge is sampled.
@@ -54,11 +56,13 @@ private:
     void Resolve(const Pending& block);
     void AddSamples(Pending& block, int32_t count);
     void Ask(int16_t x, int16_t y);
-    void Compute();
+    bool Compute();
 
     const RenderContext* Context = nullptr;
     PointBatch* Batch = nullptr;
     const PointColorCache* Cache = nullptr;
+    const IterationBreak* Stop = nullptr;
+    bool GivenUp = false;           // a stop gave a batch up: nothing more is computed
     std::vector<Pending> Level;     // the blocks whose edges are being sampled
     std::vector<Pending> NextLevel; // the quadrants of those that split
     // Neighbouring blocks share their edges: a pixel is asked for once a batch, stamped with

@@ -5,6 +5,11 @@
 // together; the sink then sees exactly the calls of the plain recursion, in the same order, and
 // PollStop is called at the same places. Samples computed ahead and never consumed are simply
 // dropped: PointColor has no side effects.
+//
+// A sink that can be asked meanwhile (LooksMeanwhile) is asked while colours are computed, inside
+// long points too, and a stop it answers ends the rendering at once: the computation at hand is
+// given up, and a small block whose points were still to come is left as it is, its provisional
+// fill. Up to the stop the calls are still those of the plain recursion.
 
 #include "block_lookahead.h"
 #include "edge_sample_order.h"
@@ -37,7 +42,13 @@ public:
     // With a lookahead, the batch must publish to a cache that only renderings fill.
     BlockRenderer(RenderContext& context, Sink& sink, PointBatch& batch,
                   BlockLookahead* lookahead = nullptr)
-        : Context(context), Output(sink), Batch(batch), Lookahead(lookahead) {}
+        : Context(context), Output(sink), Batch(batch), Lookahead(lookahead) {
+        if constexpr (LooksMeanwhile<Sink>) {
+            Break = {&BlockRenderer::StopMeanwhile, this};
+        }
+    }
+    BlockRenderer(const BlockRenderer&) = delete;
+    BlockRenderer& operator=(const BlockRenderer&) = delete;
 
     using Outcome = BlockOutcome;
 
@@ -49,7 +60,7 @@ public:
               const BlockStart* start = nullptr, bool prepared = false) {
         if (!prepared && Lookahead != nullptr && !Context.StopRequested &&
             BlockLookahead::Covers(Context, int64_t{right - left + 1} * (bottom - top + 1))) {
-            Lookahead->Prepare(Context, Batch, *Batch.Cache(), left, top, right, bottom);
+            Lookahead->Prepare(Context, Batch, *Batch.Cache(), Stop(), left, top, right, bottom);
             prepared = true;
         }
         const Outcome outcome = Examine(left, top, right, bottom, start, prepared);
@@ -84,8 +95,12 @@ public:
         }
         const PointColorSettings& point = Context.Point;
         if (left == right && top == bottom) {
+            const int32_t color = Batch.ColorOf(point, left, top, Stop());
+            if (color < 0) {
+                return {};
+            }
             ReportPointColors(Output, 1);
-            Output.PlotPoint(left, top, Batch.ColorOf(point, left, top));
+            Output.PlotPoint(left, top, static_cast<uint16_t>(color));
             return {};
         }
         Outcome outcome;
@@ -93,9 +108,12 @@ public:
         outcome.MidY = BlockMiddle(top, bottom);
 
         const EdgeSampleOrder order(Context, left, top, right, bottom);
-        Samples samples(Batch, point, order, prepared);
-        const uint16_t centre = samples.Begin(outcome.MidX, outcome.MidY, start);
-        outcome.Centre = centre;
+        Samples samples(Batch, point, order, Stop(), prepared);
+        const int32_t centre = samples.Begin(outcome.MidX, outcome.MidY, start);
+        if (centre < 0) {
+            return {}; // a stop gave the centre up: nothing of the block can be drawn
+        }
+        outcome.Centre = static_cast<uint16_t>(centre);
         int32_t next = 0;
         bool same = true;
         for (int32_t p = 0; p < order.HorizontalPairs && !Context.StopRequested; ++p) {
@@ -115,11 +133,14 @@ public:
         }
         ReportPointColors(Output, 1 + samples.Consumed);
         if (same && !Context.StopRequested) {
-            Output.FillBlock(left, top, right, bottom, centre);
+            Output.FillBlock(left, top, right, bottom, outcome.Centre);
             return outcome;
         }
         if (IsNarrowBlock(left, top, right, bottom)) {
-            DrawPoints(left, top, right, bottom);
+            // Its points could take as long as they like: after a stop they are not begun.
+            if (!(LooksMeanwhile<Sink> && Context.StopRequested)) {
+                DrawPoints(left, top, right, bottom);
+            }
             return outcome;
         }
         outcome.Split = true;
@@ -133,13 +154,13 @@ private:
     class Samples {
     public:
         Samples(PointBatch& batch, const PointColorSettings& point, const EdgeSampleOrder& order,
-                bool prepared)
-            : Batch(batch), Point(point), Order(order), Prepared(prepared) {}
+                const IterationBreak* stop, bool prepared)
+            : Batch(batch), Point(point), Order(order), Stop(stop), Prepared(prepared) {}
 
-        // The centre's colour, with the first chunk of samples.
-        uint16_t Begin(int16_t mx, int16_t my, const BlockStart* start) {
+        // The centre's colour, with the first chunk of samples; -1 when a stop gave it up.
+        int32_t Begin(int16_t mx, int16_t my, const BlockStart* start) {
             if (Prepared) {
-                return Batch.ColorOf(Point, mx, my);
+                return Batch.ColorOf(Point, mx, my, Stop);
             }
             if (start != nullptr && start->Count > 0) {
                 Held = start->Colors + 1;
@@ -149,22 +170,31 @@ private:
             Batch.Clear();
             Batch.Add(mx, my);
             Fetch(BlockStart::Samples);
-            return Batch.Color(0);
+            return Batch.Known() > 0 ? Batch.Color(0) : -1;
         }
 
-        // Sample j; j never goes back, and skips only what the loops skip.
-        uint16_t At(int32_t j) {
-            ++Consumed;
+        // Sample j, or -1 when a stop gave it up; j never goes back, and skips only what the
+        // loops skip.
+        int32_t At(int32_t j) {
             if (Prepared) {
                 int16_t x;
                 int16_t y;
                 Order.Point(j, x, y);
-                return Batch.ColorOf(Point, x, y);
+                const int32_t color = Batch.ColorOf(Point, x, y, Stop);
+                Consumed += color >= 0 ? 1 : 0;
+                return color;
             }
             if (j >= End) {
+                if (GivenUp) {
+                    return -1;
+                }
                 Batch.Clear();
                 Fetch(std::min(2 * std::max(End - First, BlockStart::Samples), MaxChunk));
+                if (j >= End) {
+                    return -1;
+                }
             }
+            ++Consumed;
             return Held != nullptr ? Held[j - First] : Batch.Color(j - First + Offset);
         }
 
@@ -175,14 +205,16 @@ private:
             Held = nullptr;
             Offset = Batch.Size();
             First = End;
-            End = std::min(First + size, Order.Count());
-            for (int32_t j = First; j < End; ++j) {
+            const int32_t wanted = std::min(First + size, Order.Count());
+            for (int32_t j = First; j < wanted; ++j) {
                 int16_t x;
                 int16_t y;
                 Order.Point(j, x, y);
                 Batch.Add(x, y);
             }
-            Batch.Compute(Point);
+            Batch.Compute(Point, Stop);
+            End = First + std::clamp(Batch.Known() - Offset, 0, wanted - First);
+            GivenUp = End < wanted;
         }
 
         static constexpr int32_t MaxChunk = 64;
@@ -190,16 +222,20 @@ private:
         PointBatch& Batch;
         const PointColorSettings& Point;
         const EdgeSampleOrder& Order;
+        const IterationBreak* Stop;
         const bool Prepared;
+        bool GivenUp = false;
         const uint16_t* Held = nullptr; // the colours of a BlockStart, else those of the batch
         int32_t First = 0;              // samples First..End-1 are at hand
         int32_t End = 0;
         int32_t Offset = 0; // batch index of sample First
     };
 
-    // The centres and first samples of the four quadrants, in one batch.
+    // The centres and first samples of the four quadrants, in one batch. A stop that gives the
+    // batch up leaves them without colours.
     void StartBlocks(const int16_t (&quadrants)[4][4], BlockStart (&starts)[4]) {
         Batch.Clear();
+        int32_t counts[4];
         for (int q = 0; q < 4; ++q) {
             const int16_t* b = quadrants[q];
             const EdgeSampleOrder order(Context, b[0], b[1], b[2], b[3]);
@@ -211,23 +247,35 @@ private:
                 order.Point(j, x, y);
                 Batch.Add(x, y);
             }
-            starts[q].Count = 1 + n;
+            counts[q] = 1 + n;
         }
-        Batch.Compute(Context.Point);
+        Batch.Compute(Context.Point, Stop());
+        if (Batch.Known() < Batch.Size()) {
+            return;
+        }
         int32_t i = 0;
-        for (BlockStart& start : starts) {
-            for (int32_t k = 0; k < start.Count; ++k) {
-                start.Colors[k] = Batch.Color(i++);
+        for (int q = 0; q < 4; ++q) {
+            starts[q].Count = counts[q];
+            for (int32_t k = 0; k < counts[q]; ++k) {
+                starts[q].Colors[k] = Batch.Color(i++);
             }
         }
     }
 
     // One pair of the sampling loops: the second sample only while the first matches, then the
-    // look for a key.
-    bool ComparePair(Samples& samples, int32_t& next, uint16_t centre) {
-        bool same = samples.At(next) == centre;
+    // look for a key. A sample that a stop gave up ends the sampling with no look.
+    bool ComparePair(Samples& samples, int32_t& next, int32_t centre) {
+        const int32_t first = samples.At(next);
+        if (first < 0) {
+            return false;
+        }
+        bool same = first == centre;
         if (same) {
-            same = samples.At(next + 1) == centre;
+            const int32_t second = samples.At(next + 1);
+            if (second < 0) {
+                return false;
+            }
+            same = second == centre;
         }
         next += 2;
         if (Output.PollStop()) {
@@ -248,7 +296,10 @@ private:
             const int32_t last = std::min<int32_t>(right, x + columnsPerBatch - 1);
             Batch.Clear();
             Batch.AddColumns(static_cast<int16_t>(x), top, static_cast<int16_t>(last), bottom);
-            Batch.Compute(Context.Point);
+            Batch.Compute(Context.Point, Stop());
+            if (Batch.Known() < Batch.Size()) {
+                return; // a stop gave them up: the rest of the block stays as it is
+            }
             const int32_t n = Batch.Size();
             for (int32_t i = 0; i < n; ++i) {
                 Output.PlotPoint(Batch.X(i), Batch.Y(i), Batch.Color(i));
@@ -257,12 +308,31 @@ private:
         }
     }
 
+    // What every computation looks at: the sink's look meanwhile, for a sink that has one.
+    const IterationBreak* Stop() const {
+        if constexpr (LooksMeanwhile<Sink>) {
+            return &Break;
+        } else {
+            return nullptr;
+        }
+    }
+
+    // A stop found meanwhile is raised as one found at a poll.
+    static bool StopMeanwhile(void* self) {
+        auto* renderer = static_cast<BlockRenderer*>(self);
+        if (!renderer->Context.StopRequested && renderer->Output.PollStopMeanwhile()) {
+            renderer->Context.StopRequested = 1;
+        }
+        return renderer->Context.StopRequested != 0;
+    }
+
     static constexpr int32_t PointsPerBatch = 4096;
 
     RenderContext& Context;
     Sink& Output;
     PointBatch& Batch;
     BlockLookahead* Lookahead;
+    IterationBreak Break;
 };
 
 // The recursion with batched points on the given back-end. Without colours shared by threads
@@ -278,7 +348,7 @@ void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int
         return;
     }
     const std::unique_ptr<PointColorCache> own = ColorCacheUpTo(right, bottom);
-    PointBatch batch(backend, own.get(), nullptr, CacheReads::WholeBatch);
+    PointBatch batch(backend, own.get(), CacheReads::WholeBatch);
     BlockLookahead lookahead;
     BlockRenderer<Sink>(context, sink, batch, own != nullptr ? &lookahead : nullptr)
         .Draw(left, top, right, bottom);

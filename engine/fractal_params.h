@@ -1,14 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+struct DeepView;
 
 // Where a view looks, in plane units.
 struct PlaneView {
     double LeftX = -2.1;  // real part at pixel column 0
     double TopY = 1.25;   // imaginary part at pixel row 0
-    double YExtent = 2.5; // plane height the client area's height covers; never 0
+    double YExtent = 2.5; // plane height the client area's height covers; never 0 in Deep
+    // The view's numbers in full, present when doubles cannot render it on the highest image
+    // (engine/deep_plane_view.h); the doubles above are then their nearest, and YExtent may be
+    // 0 or subnormal. Shared and never changed, so a copy of the view stays one assignment.
+    std::shared_ptr<const DeepView> Deep = nullptr;
 
-    friend bool operator==(const PlaneView&, const PlaneView&) = default;
+    // The same doubles and the same numbers in full.
+    friend bool operator==(const PlaneView& a, const PlaneView& b);
 };
 
 // What a view draws there.
@@ -51,12 +59,17 @@ extern FractalParams DefaultParams;
 // nothing rendered.
 struct ImageView : FractalParams {
     double PixelsPerUnit = 0; // pixels per plane unit, the same on both axes
+    // The height the scale was taken at (0: unknown): a deep view measures by it, as its
+    // PixelsPerUnit may be beyond doubles.
+    int16_t ScaleHeight = 0;
 };
 
-inline ImageView ImageViewOf(const FractalParams& settings, double pixelsPerUnit) {
+inline ImageView ImageViewOf(const FractalParams& settings, double pixelsPerUnit,
+                             int16_t scaleHeight = 0) {
     ImageView view;
     static_cast<FractalParams&>(view) = settings;
     view.PixelsPerUnit = pixelsPerUnit;
+    view.ScaleHeight = scaleHeight;
     return view;
 }
 
@@ -89,10 +102,18 @@ inline uint16_t ColorIndex(int32_t count, int32_t maxIterations) {
 }
 
 struct ViewFromRectResult : PlaneView {
-    double Magnification;
+    double Magnification; // 1 / YExtent: infinite for the deepest views
 };
 
 // The view a client rectangle (two opposite corners, either order) selects on imageView.
-// An unscaled imageView first gets clientHeight / currentYExtent as its PixelsPerUnit.
+// An unscaled imageView first gets clientHeight / currentYExtent as its PixelsPerUnit. A view
+// that doubles hold is found in doubles; one that needs its numbers in full (an imageView that
+// has them, or a selection that goes past doubles) in their precision, at the spacing
+// extent / ScaleHeight.
 ViewFromRectResult ViewFromRect(ImageView& imageView, int16_t clientHeight, double currentYExtent,
                                 int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// The view the rectangle of height pixels from (left, top) selects on imageView rendered
+// scaleHeight pixels high, in the precision of the new view.
+PlaneView DeepViewFromRect(const PlaneView& imageView, int scaleHeight, int32_t left, int32_t top,
+                           int32_t height);

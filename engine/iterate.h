@@ -3,6 +3,7 @@
 #include "complex.h"
 #include "complex_function.h"
 #include "formula_step.h"
+#include "iteration_break.h"
 
 #include <cstdint>
 
@@ -27,13 +28,20 @@ inline constexpr int32_t CountLimit(int32_t maxIterations) {
 
 // One formula type, decoded at compile time. Returns the number of the first update after which
 // the escape test holds, at most max(maxIterations, 0) + 1 (INT32_MAX for the largest limit).
+// Looking, it also looks at stop every so many updates and returns GivenUpCount when stop gives
+// the point up; not looking, the loop has nothing to do with stops.
 // The types that run in lanes share their steps with the lane kernel (formula_step.h); the
 // operation order fixes the rounding, so the others are written out step by step too.
-template <int Type>
-inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFunction f) {
+template <int Type, bool Looking = false>
+inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFunction f,
+                           const IterationBreak* stop = nullptr) {
     const int32_t limit = CountLimit(maxIterations);
+    constexpr bool plain = Type == 0 || Type == 1 || Type == 3 || Type == 6;
+    constexpr int32_t every = plain ? PlainUpdatesPerLook : FunctionUpdatesPerLook;
+    // Looking, the loop leaves its arithmetic only past `until`: the limit, or the next look.
+    [[maybe_unused]] int32_t until = Looking ? NextLookAt(limit, 0, every, stop) : limit;
     int32_t n = 0;
-    if constexpr (Type == 0 || Type == 1 || Type == 3 || Type == 6) {
+    if constexpr (plain) {
         using Ops = ScalarArithmetic<>;
         double a, b, pa, pb;
         StartZ<Type, Ops>(x, y, a, b, pa, pb);
@@ -47,7 +55,17 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
             if (Escaped<Type, Ops>(a2, b2)) {
                 return n;
             }
-            if (n > limit) {
+            if constexpr (Looking) {
+                if (n > until) {
+                    if (n > limit) {
+                        return n;
+                    }
+                    if (stop->Now()) {
+                        return GivenUpCount;
+                    }
+                    until = NextLookAt(limit, n, every, stop);
+                }
+            } else if (n > limit) {
                 return n;
             }
         }
@@ -73,7 +91,17 @@ inline int32_t IterateType(double x, double y, int32_t maxIterations, ComplexFun
             if (NormSquared(z) >= 4.0) {
                 return n;
             }
-            if (n > limit) {
+            if constexpr (Looking) {
+                if (n > until) {
+                    if (n > limit) {
+                        return n;
+                    }
+                    if (stop->Now()) {
+                        return GivenUpCount;
+                    }
+                    until = NextLookAt(limit, n, every, stop);
+                }
+            } else if (n > limit) {
                 return n;
             }
         }
@@ -99,5 +127,28 @@ inline int32_t Iterate(const FormulaSettings& formula, double x, double y) {
         return IterateType<6>(x, y, max, f);
     default:
         return IterateType<0>(x, y, max, f);
+    }
+}
+
+// Iterate, looking at stop now and then: GivenUpCount when stop gives the point up.
+inline int32_t IterateUnlessStopped(const FormulaSettings& formula, double x, double y,
+                                    const IterationBreak* stop) {
+    const int32_t max = formula.MaxIterations;
+    const ComplexFunction f = formula.Function;
+    switch (formula.FractalType) {
+    case 1:
+        return IterateType<1, true>(x, y, max, f, stop);
+    case 2:
+        return IterateType<2, true>(x, y, max, f, stop);
+    case 3:
+        return IterateType<3, true>(x, y, max, f, stop);
+    case 4:
+        return IterateType<4, true>(x, y, max, f, stop);
+    case 5:
+        return IterateType<5, true>(x, y, max, f, stop);
+    case 6:
+        return IterateType<6, true>(x, y, max, f, stop);
+    default:
+        return IterateType<0, true>(x, y, max, f, stop);
     }
 }

@@ -14,6 +14,7 @@
 // built with other instruction-set flags shares no compiled function with the rest.
 
 #include "formula_step.h"
+#include "iteration_break.h"
 
 #include <cstdint>
 
@@ -26,29 +27,36 @@ template <class Lanes> struct LaneKernel {
     static_assert(Count <= 32, "lane bits are held in an unsigned");
 
     // The formula type decoded once for a whole batch: 1, 3 and 6, else 0.
-    static void RunType(int fractalType, const double* xs, const double* ys, int32_t count,
-                        int32_t maxCount, int32_t* counts) {
+    static bool RunType(int fractalType, const double* xs, const double* ys, int32_t count,
+                        int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
+        if (stop == nullptr) {
+            return RunTypeLooking<false>(fractalType, xs, ys, count, maxCount, counts, stop);
+        }
+        return RunTypeLooking<true>(fractalType, xs, ys, count, maxCount, counts, stop);
+    }
+
+    template <bool Looking>
+    static bool RunTypeLooking(int fractalType, const double* xs, const double* ys, int32_t count,
+                               int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
         switch (fractalType) {
         case 1:
-            Run<1>(xs, ys, count, maxCount, counts);
-            break;
+            return Run<1, Looking>(xs, ys, count, maxCount, counts, stop);
         case 3:
-            Run<3>(xs, ys, count, maxCount, counts);
-            break;
+            return Run<3, Looking>(xs, ys, count, maxCount, counts, stop);
         case 6:
-            Run<6>(xs, ys, count, maxCount, counts);
-            break;
+            return Run<6, Looking>(xs, ys, count, maxCount, counts, stop);
         default:
-            Run<0>(xs, ys, count, maxCount, counts);
-            break;
+            return Run<0, Looking>(xs, ys, count, maxCount, counts, stop);
         }
     }
 
     // Counts of the points (xs[i], ys[i]) under formula type Type (0, 1, 3 or 6); maxCount (at
-    // least 1) is the count at which a point that never escapes stops.
-    template <int Type>
-    static void Run(const double* xs, const double* ys, int32_t count, int32_t maxCount,
-                    int32_t* counts) {
+    // least 1) is the count at which a point that never escapes stops. Looking, stop is looked at
+    // every LaneStepsPerLook steps; false when it gave the points up: the counts are then not
+    // all made.
+    template <int Type, bool Looking>
+    static bool Run(const double* xs, const double* ys, int32_t count, int32_t maxCount,
+                    int32_t* counts, const IterationBreak* stop) {
         static_assert(Type == 0 || Type == 1 || Type == 3 || Type == 6);
         State s;
         Zs z;
@@ -66,11 +74,27 @@ template <class Lanes> struct LaneKernel {
             }
         }
         int64_t deadline = Deadline(s, maxCount);
+        // Looking, Advance also halts at the next look, as at a deadline that no lane reaches.
+        [[maybe_unused]] int64_t lookAt = step + LaneStepsPerLook;
         while (active > 0) {
-            const unsigned escaped = Advance<Type>(s, z, deadline, step);
+            int64_t halt = deadline;
+            if constexpr (Looking) {
+                halt = deadline < lookAt ? deadline : lookAt;
+            }
+            const unsigned escaped = Advance<Type>(s, z, halt, step);
             // Advance has already made the next update of every lane; those that finished at
             // step get a new point instead.
             const int64_t finishedAt = step++;
+            if constexpr (Looking) {
+                if (finishedAt == lookAt) {
+                    // Called through its pointer, not through an inline member that a back-end
+                    // built with other flags would share with the rest.
+                    if (stop->Due(stop->Context)) {
+                        return false;
+                    }
+                    lookAt = finishedAt + LaneStepsPerLook;
+                }
+            }
             unsigned finished = escaped;
             const bool atDeadline = finishedAt == deadline;
             if (atDeadline) {
@@ -82,22 +106,13 @@ template <class Lanes> struct LaneKernel {
             }
             // A new point's deadline is the latest of all, so the earliest changes only when
             // the lane that held it finishes.
-            bool earliestFinished = atDeadline;
-#pragma GCC unroll 16
-            for (int k = 0; k < Vectors; ++k) {
-                for (unsigned bits = (finished >> (k * Width)) & VectorBits; bits != 0;
-                     bits &= bits - 1) {
-                    const int i = __builtin_ctz(bits);
-                    const int l = k * Width + i;
-                    earliestFinished = earliestFinished || s.Start[l] + maxCount == deadline;
-                    counts[s.Slot[l]] = static_cast<int32_t>(finishedAt - s.Start[l]);
-                    active -= 1 - Take<Type>(s, z, k, i, xs, ys, count, next, step);
-                }
-            }
-            if (earliestFinished) {
+            if (Refill<Type>(s, z, finished, finishedAt, deadline, maxCount, xs, ys, count, next,
+                             active, counts) ||
+                atDeadline) {
                 deadline = Deadline(s, maxCount);
             }
         }
+        return true;
     }
 
 private:
@@ -161,6 +176,27 @@ private:
             z.PB[k] = Lanes::Insert(z.PB[k], i, pb);
         }
         return taken;
+    }
+
+    // Records the counts of the finished lanes (lane i of vector k in bit k * Width + i) and puts
+    // the next points into them; true when one of them held the earliest deadline.
+    template <int Type>
+    static bool Refill(State& s, Zs& z, unsigned finished, int64_t finishedAt, int64_t deadline,
+                       int32_t maxCount, const double* xs, const double* ys, int32_t count,
+                       int32_t& next, int& active, int32_t* counts) {
+        bool earliestFinished = false;
+#pragma GCC unroll 16
+        for (int k = 0; k < Vectors; ++k) {
+            for (unsigned bits = (finished >> (k * Width)) & VectorBits; bits != 0;
+                 bits &= bits - 1) {
+                const int i = __builtin_ctz(bits);
+                const int l = k * Width + i;
+                earliestFinished = earliestFinished || s.Start[l] + maxCount == deadline;
+                counts[s.Slot[l]] = static_cast<int32_t>(finishedAt - s.Start[l]);
+                active -= 1 - Take<Type>(s, z, k, i, xs, ys, count, next, finishedAt + 1);
+            }
+        }
+        return earliestFinished;
     }
 
     // Tests every lane's z and makes its next update, until a lane escapes or step reaches

@@ -194,7 +194,7 @@ private:
         PointBatch examining(How.Backend);
         const std::unique_ptr<PointColorCache> colors =
             KeepsColors(context) ? ColorCacheFor(WholeArea) : nullptr;
-        PointBatch drawing(How.Backend, colors.get(), nullptr, CacheReads::WholeBatch);
+        PointBatch drawing(How.Backend, colors.get(), CacheReads::WholeBatch);
         BlockLookahead lookahead;
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};

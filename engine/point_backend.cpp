@@ -40,9 +40,9 @@ struct PortableLanes {
     }
 };
 
-void CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
-                             int32_t maxCount, int32_t* counts) {
-    LaneKernel<PortableLanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
+bool CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
+                             int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
+    return LaneKernel<PortableLanes>::RunType(fractalType, xs, ys, count, maxCount, counts, stop);
 }
 
 } // namespace
@@ -91,19 +91,17 @@ PointBackend BestPointBackend() {
     return best;
 }
 
-void CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
-                     int32_t count, int32_t maxCount, int32_t* counts) {
+bool CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
+                     int32_t count, int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
 #if defined(VORTILUX_HAVE_AVX2)
     static const bool hasAvx2 = PointBackendAvailable(PointBackend::Avx2);
     static const bool hasAvx512 = PointBackendAvailable(PointBackend::Avx512);
     if (backend == PointBackend::Avx512 && hasAvx512) {
-        CountIterationsAvx512(fractalType, xs, ys, count, maxCount, counts);
-        return;
+        return CountIterationsAvx512(fractalType, xs, ys, count, maxCount, counts, stop);
     }
     if (backend == PointBackend::Avx2 && hasAvx2) {
-        CountIterationsAvx2(fractalType, xs, ys, count, maxCount, counts);
-        return;
+        return CountIterationsAvx2(fractalType, xs, ys, count, maxCount, counts, stop);
     }
 #endif
-    CountIterationsPortable(fractalType, xs, ys, count, maxCount, counts);
+    return CountIterationsPortable(fractalType, xs, ys, count, maxCount, counts, stop);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct IterationBreak;
+
 enum class PointBackend {
     Portable, // plain C++ lanes, on every processor
     Avx2,     // 256-bit lanes, where the processor has AVX2
@@ -22,9 +24,11 @@ PointBackend BestPointBackend();
 
 // Iteration counts of the points (xs[i], ys[i]) of formula type 0, 1, 3 or 6, each as Iterate
 // would return it for a limit whose largest count is maxCount (at least 1). A back-end that is
-// not available runs as Portable.
-void CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
-                     int32_t count, int32_t maxCount, int32_t* counts);
+// not available runs as Portable. False when stop, looked at now and then, gave the points up:
+// the counts are then not all made.
+bool CountIterations(PointBackend backend, int fractalType, const double* xs, const double* ys,
+                     int32_t count, int32_t maxCount, int32_t* counts,
+                     const IterationBreak* stop = nullptr);
 
 // Whether the formula type runs in lanes; the other types call a complex function per update.
 inline bool RunsInLanes(int fractalType) {

@@ -40,7 +40,7 @@ struct Avx2Lanes {
 
 } // namespace
 
-void CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
-                         int32_t maxCount, int32_t* counts) {
-    LaneKernel<Avx2Lanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
+bool CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
+                         int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
+    return LaneKernel<Avx2Lanes>::RunType(fractalType, xs, ys, count, maxCount, counts, stop);
 }

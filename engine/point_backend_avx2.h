@@ -5,5 +5,8 @@
 
 #include <cstdint>
 
-void CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
-                         int32_t maxCount, int32_t* counts);
+struct IterationBreak;
+
+// False when stop gave the points up.
+bool CountIterationsAvx2(int fractalType, const double* xs, const double* ys, int32_t count,
+                         int32_t maxCount, int32_t* counts, const IterationBreak* stop);

@@ -41,7 +41,7 @@ struct Avx512Lanes {
 
 } // namespace
 
-void CountIterationsAvx512(int fractalType, const double* xs, const double* ys, int32_t count,
-                           int32_t maxCount, int32_t* counts) {
-    LaneKernel<Avx512Lanes>::RunType(fractalType, xs, ys, count, maxCount, counts);
+bool CountIterationsAvx512(int fractalType, const double* xs, const double* ys, int32_t count,
+                           int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
+    return LaneKernel<Avx512Lanes>::RunType(fractalType, xs, ys, count, maxCount, counts, stop);
 }

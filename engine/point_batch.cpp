@@ -27,26 +27,38 @@ constexpr int64_t FunctionIterationsPerPiece = int64_t{1} << 15;
 
 } // namespace
 
-void PointBatch::Compute(const PointColorSettings& settings) {
+void PointBatch::Compute(const PointColorSettings& settings, const IterationBreak* stop) {
     const size_t n = Xs.size();
     if (Colors.size() < n) {
         Colors.resize(n);
     }
     if (Shared == nullptr) {
-        ComputePiece(settings, Xs.data(), Ys.data(), Colors.data(), n);
+        const bool whole = ComputePiece(settings, Xs.data(), Ys.data(), Colors.data(), n, stop);
+        KnownColors = whole ? static_cast<int32_t>(n) : 0;
         return;
     }
+    if (ComputeShared(settings, stop)) {
+        KnownColors = static_cast<int32_t>(n);
+    }
+}
+
+// Piece by piece, so that colours another thread publishes meanwhile are taken, not computed
+// again, and a stop is seen soon between points too; or the whole batch at once.
+bool PointBatch::ComputeShared(const PointColorSettings& settings, const IterationBreak* stop) {
+    const size_t n = Xs.size();
     size_t piece = n;
     if (Reads == CacheReads::PieceByPiece) {
-        // Piece by piece, so that colours another thread publishes meanwhile are taken, not
-        // computed again, and an abandon is seen soon.
         const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-        const int64_t budget = RunsInLanes(settings.Formula.FractalType)
-                                   ? LaneIterationsPerPiece
-                                   : FunctionIterationsPerPiece;
+        const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
+        const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
         piece = size_t(std::max<int64_t>(budget / limit, 1));
     }
-    for (size_t first = 0; first < n && !Abandoned(); first += piece) {
+    for (size_t first = 0; first < n; first += piece) {
+        KnownColors = static_cast<int32_t>(first);
+        // A look after every piece but the last, as after so many iterations of one point.
+        if (first > 0 && stop != nullptr && stop->Now()) {
+            return false;
+        }
         const size_t end = std::min(n, first + piece);
         Missing.clear();
         MissingXs.clear();
@@ -68,33 +80,43 @@ void PointBatch::Compute(const PointColorSettings& settings) {
         if (MissingColors.size() < missing) {
             MissingColors.resize(missing);
         }
-        ComputePiece(settings, MissingXs.data(), MissingYs.data(), MissingColors.data(), missing);
+        if (!ComputePiece(settings, MissingXs.data(), MissingYs.data(), MissingColors.data(),
+                          missing, stop)) {
+            return false;
+        }
         for (size_t k = 0; k < missing; ++k) {
             Colors[size_t(Missing[k])] = MissingColors[k];
         }
     }
+    return true;
 }
 
-uint16_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int16_t py) {
-    if (Shared == nullptr) {
-        return PointColor(settings, px, py);
+int32_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int16_t py,
+                            const IterationBreak* stop) {
+    if (Shared != nullptr) {
+        if (const int32_t known = Shared->Find(px, py); known >= 0) {
+            return known;
+        }
     }
-    const int32_t known = Shared->Find(px, py);
-    if (known >= 0) {
-        return static_cast<uint16_t>(known);
+    const int32_t color = PointColorUnlessStopped(settings, px, py, stop);
+    if (Shared != nullptr && color >= 0) {
+        Shared->Publish(px, py, static_cast<uint16_t>(color));
     }
-    const uint16_t color = PointColor(settings, px, py);
-    Shared->Publish(px, py, color);
     return color;
 }
 
 // Publishes what it computes, so that a piece is shared as soon as it is done.
-void PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
-                              const int16_t* ys, uint16_t* colors, size_t n) {
+bool PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
+                              const int16_t* ys, uint16_t* colors, size_t n,
+                              const IterationBreak* stop) {
     const FormulaSettings& formula = settings.Formula;
-    if (!RunsInLanes(formula.FractalType)) {
+    if (settings.Deep != nullptr || !RunsInLanes(formula.FractalType)) {
         for (size_t i = 0; i < n; ++i) {
-            colors[i] = PointColor(settings, xs[i], ys[i]);
+            const int32_t color = PointColorUnlessStopped(settings, xs[i], ys[i], stop);
+            if (color < 0) {
+                return false;
+            }
+            colors[i] = static_cast<uint16_t>(color);
         }
     } else {
         if (PlaneX.size() < n) {
@@ -109,8 +131,10 @@ void PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t*
             PlaneY[i] = p.Y;
         }
         const int32_t maxCount = std::max(CountLimit(formula.MaxIterations), int32_t{0}) + 1;
-        CountIterations(Backend, formula.FractalType, PlaneX.data(), PlaneY.data(),
-                        static_cast<int32_t>(n), maxCount, Counts.data());
+        if (!CountIterations(Backend, formula.FractalType, PlaneX.data(), PlaneY.data(),
+                             static_cast<int32_t>(n), maxCount, Counts.data(), stop)) {
+            return false;
+        }
         for (size_t i = 0; i < n; ++i) {
             colors[i] = ColorIndex(Counts[i], formula.MaxIterations);
         }
@@ -120,4 +144,5 @@ void PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t*
             Shared->Publish(xs[i], ys[i], colors[i]);
         }
     }
+    return true;
 }

@@ -5,30 +5,30 @@
 // grow, never per point.
 //
 // A batch may share its colours with other threads through a cache: piece by piece, it takes
-// the colours published there and computes and publishes only the others. A shared batch of a
-// thread working ahead may also be abandoned: its computation then ends within about a
-// millisecond, leaving the colours not yet computed undefined and unpublished.
+// the colours published there and computes and publishes only the others. A computation given a
+// break looks at it now and then, inside long points too, and gives the batch up when it says so:
+// within well under a millisecond, leaving the colours from the piece at hand on undefined and
+// unpublished.
 
+#include "iteration_break.h"
 #include "point_backend.h"
 #include "point_color.h"
 #include "point_color_cache.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 // How a batch reads its cache: piece by piece, so that the colours threads working ahead publish
-// meanwhile are taken and an abandon is seen soon; or the whole batch at once, when no thread
-// works ahead and the cache only saves computing a pixel twice.
+// meanwhile are taken; or the whole batch at once, when no thread works ahead and the cache only
+// saves computing a pixel twice.
 enum class CacheReads { PieceByPiece, WholeBatch };
 
 class PointBatch {
 public:
     explicit PointBatch(PointBackend backend = BestPointBackend(),
                         PointColorCache* shared = nullptr,
-                        const std::atomic<bool>* abandon = nullptr,
                         CacheReads reads = CacheReads::PieceByPiece)
-        : Backend(backend), Shared(shared), Abandon(abandon), Reads(reads) {}
+        : Backend(backend), Shared(shared), Reads(reads) {}
 
     void Clear() {
         Xs.clear();
@@ -41,10 +41,12 @@ public:
     // Every pixel of the inclusive columns left..right, column by column, each from the top.
     void AddColumns(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
-    // PointColor of every pixel added since the last Clear.
-    void Compute(const PointColorSettings& settings);
-    // PointColor of one pixel, through the cache like a batch.
-    uint16_t ColorOf(const PointColorSettings& settings, int16_t px, int16_t py);
+    // PointColor of every pixel added since the last Clear, unless stop gives the batch up:
+    // then only the first Known() colours are made.
+    void Compute(const PointColorSettings& settings, const IterationBreak* stop = nullptr);
+    // PointColor of one pixel, through the cache like a batch; -1 when stop gives it up.
+    int32_t ColorOf(const PointColorSettings& settings, int16_t px, int16_t py,
+                    const IterationBreak* stop = nullptr);
 
     // The cache the batch takes colours from and publishes to, if any.
     PointColorCache* Cache() const { return Shared; }
@@ -53,18 +55,19 @@ public:
     int16_t X(int32_t i) const { return Xs[i]; }
     int16_t Y(int32_t i) const { return Ys[i]; }
     uint16_t Color(int32_t i) const { return Colors[i]; }
+    // How many colours, from the first, the last Compute made.
+    int32_t Known() const { return KnownColors; }
 
 private:
-    void ComputePiece(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
-                      uint16_t* colors, size_t n);
-    bool Abandoned() const {
-        return Abandon != nullptr && Abandon->load(std::memory_order_relaxed);
-    }
+    // False when stop gave the piece up.
+    bool ComputePiece(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
+                      uint16_t* colors, size_t n, const IterationBreak* stop);
+    bool ComputeShared(const PointColorSettings& settings, const IterationBreak* stop);
 
     PointBackend Backend;
     PointColorCache* Shared;
-    const std::atomic<bool>* Abandon;
     CacheReads Reads;
+    int32_t KnownColors = 0;
     std::vector<int16_t> Xs;
     std::vector<int16_t> Ys;
     std::vector<double> PlaneX;

@@ -5,16 +5,38 @@
 
 #include <cstdint>
 
+class DeepPointColors;
+
 // What PointColor reads of the rendering child.
 struct PointColorSettings {
     double LeftX = -2.1;
     double TopY = 1.25;
     double PixelsPerUnit = 0;
     FormulaSettings Formula;
+    // The counts of a deep view, owned by whoever renders it; null: the doubles above.
+    const DeepPointColors* Deep = nullptr;
 };
+
+// The ColorIndex of a deep view's pixel (deep_plane_view.cpp).
+uint16_t DeepPointColor(const PointColorSettings& s, int16_t px, int16_t py);
 
 // The ColorIndex (0..128) of client pixel (px, py).
 inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) {
+    if (s.Deep != nullptr) {
+        return DeepPointColor(s, px, py);
+    }
     const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
     return ColorIndex(Iterate(s.Formula, p.X, p.Y), s.Formula.MaxIterations);
+}
+
+// PointColor of client pixel (px, py), or -1 when stop (if any) gives the point up.
+inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                       const IterationBreak* stop) {
+    // A deep view's counts look at the rendering's stop themselves.
+    if (stop == nullptr || s.Deep != nullptr) {
+        return PointColor(s, px, py);
+    }
+    const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);
+    const int32_t count = IterateUnlessStopped(s.Formula, p.X, p.Y, stop);
+    return count == GivenUpCount ? -1 : ColorIndex(count, s.Formula.MaxIterations);
 }

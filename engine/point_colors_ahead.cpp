@@ -8,13 +8,15 @@ namespace {
 
 std::atomic<int> HeldCaches{0};
 
-// The workers' sink: their drawing goes nowhere, and their polls see the stop.
+// The workers' sink: their drawing goes nowhere, and their polls see the stop, as do their
+// computations, inside long points too.
 class DiscardingSink {
 public:
     explicit DiscardingSink(const std::atomic<bool>& stop) : Stop(stop) {}
     void PlotPoint(int16_t, int16_t, uint16_t) {}
     void FillBlock(int16_t, int16_t, int16_t, int16_t, uint16_t) {}
     bool PollStop() { return Stop.load(std::memory_order_relaxed); }
+    bool PollStopMeanwhile() { return PollStop(); }
 
 private:
     const std::atomic<bool>& Stop;
@@ -68,7 +70,7 @@ void PointColorsAhead::Work() {
     RenderContext context = Settings;
     context.StopRequested = 0;
     context.SharedColors = &*Colors;
-    PointBatch batch(Backend, &*Colors, &Stop);
+    PointBatch batch(Backend, &*Colors);
     DiscardingSink sink(Stop);
     BlockRenderer<DiscardingSink> renderer(context, sink, batch);
     WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {

@@ -21,9 +21,13 @@ struct RenderContext {
 
 // The context of a rendering of view on a client area clientHeight pixels high: the scale is
 // clientHeight / YExtent, the function FunctionTable[FunctionIndex], the edge divisor
-// 1 << Accuracy. The one place a context is made from a view.
-inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight) {
+// 1 << Accuracy. A view that is deep at that height (RendersDeep) takes its counts from deep,
+// the DeepColorsFor of the rendering, which outlives it. The one place a context is made from
+// a view.
+inline RenderContext RenderContextFor(const FractalParams& view, int16_t clientHeight,
+                                      const DeepPointColors* deep = nullptr) {
     RenderContext context;
+    context.Point.Deep = deep;
     context.Point.LeftX = view.LeftX;
     context.Point.TopY = view.TopY;
     context.Point.PixelsPerUnit = PixelsPerUnitFor(clientHeight, view.YExtent);
@@ -47,6 +51,14 @@ concept DrawBlockSink = requires(Sink& sink, int16_t c, uint16_t colorIndex) {
     sink.PlotPoint(c, c, colorIndex);
     sink.FillBlock(c, c, c, c, colorIndex);
     { sink.PollStop() } -> std::convertible_to<bool>;
+};
+
+// A sink may also have bool PollStopMeanwhile(): a look for a key (or any other reason to stop)
+// that the rendering makes while it computes colours, between its polls, as often as it likes;
+// it is no part of the recursion. A rendering for such a sink ends at once on a stop.
+template <class Sink>
+concept LooksMeanwhile = requires(Sink& sink) {
+    { sink.PollStopMeanwhile() } -> std::convertible_to<bool>;
 };
 
 template <class Sink> inline void ReportPointColors(Sink& sink, int32_t count) {

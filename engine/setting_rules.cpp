@@ -1,6 +1,7 @@
 #include "setting_rules.h"
 
 #include "complex_function.h"
+#include "deep_plane_view.h"
 #include "iterate.h"
 
 #include <charconv>
@@ -68,12 +69,29 @@ template <class T, class Usable> bool ReadUsable(std::string_view text, T& field
     return true;
 }
 
-bool ReadCoordinate(std::string_view text, double& coordinate) {
-    return ReadUsable(text, coordinate, IsUsableCoordinate);
+// The view with one of its numbers replaced by text, the others as they are: each reading
+// takes all three, so that whatever their order, left and top are read at the precision the
+// extent asks for.
+bool ReadPlane(std::string_view left, std::string_view top, std::string_view extent,
+               PictureSettings& s) {
+    ParsedPlaneView parsed = PlaneViewFromText(left, top, extent);
+    if (!parsed.View) {
+        return false;
+    }
+    s.View.View() = std::move(*parsed.View);
+    return true;
+}
+
+bool ReadLeft(std::string_view text, PictureSettings& s, PictureSize&) {
+    return ReadPlane(text, TopText(s.View), ExtentText(s.View), s);
+}
+
+bool ReadTop(std::string_view text, PictureSettings& s, PictureSize&) {
+    return ReadPlane(LeftText(s.View), text, ExtentText(s.View), s);
 }
 
 bool ReadExtent(std::string_view text, PictureSettings& s, PictureSize&) {
-    return ReadUsable(text, s.View.YExtent, IsUsableExtent);
+    return ReadPlane(LeftText(s.View), TopText(s.View), text, s);
 }
 
 bool ReadIterations(std::string_view text, PictureSettings& s, PictureSize&) {
@@ -136,12 +154,12 @@ std::vector<SettingText> MakeSettingTexts() {
          },
          ListOrIndex("a function", FunctionNames, FunctionCount),
          [](S s, PictureSize) { return std::string(FunctionNames[s.View.FunctionIndex]); }},
-        {"Left", "left", [](std::string_view t, M s, Z) { return ReadCoordinate(t, s.View.LeftX); },
-         "a finite number", [](S s, PictureSize) { return ExactDecimal(s.View.LeftX); }},
-        {"Top", "top", [](std::string_view t, M s, Z) { return ReadCoordinate(t, s.View.TopY); },
-         "a finite number", [](S s, PictureSize) { return ExactDecimal(s.View.TopY); }},
-        {"Extent", "extent", ReadExtent, "a finite, non-zero number with a finite reciprocal",
-         [](S s, PictureSize) { return ExactDecimal(s.View.YExtent); }},
+        {"Left", "left", ReadLeft, "a finite number",
+         [](S s, PictureSize) { return LeftText(s.View); }},
+        {"Top", "top", ReadTop, "a finite number",
+         [](S s, PictureSize) { return TopText(s.View); }},
+        {"Extent", "extent", ReadExtent, "a finite, non-zero number",
+         [](S s, PictureSize) { return ExtentText(s.View); }},
         {"Iterations", "iterations", ReadIterations, "a non-zero 32-bit integer",
          [](S s, PictureSize) { return std::to_string(s.View.MaxIterations); }},
         {"Accuracy", "accuracy", ReadAccuracy,

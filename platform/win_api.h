@@ -139,6 +139,9 @@ inline constexpr UINT WM_KEYLAST = 0x0108;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+// To the frame just before a popup of its menu bar opens: wParam the frame's menu (its popups
+// have no handles of their own), LOWORD(lParam) the popup's place in the bar.
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -160,6 +163,8 @@ inline constexpr LRESULT CB_ERR = -1;
 
 inline constexpr UINT PM_NOREMOVE = 0;
 inline constexpr UINT PM_REMOVE = 1;
+inline constexpr UINT QS_KEY = 0x0001;
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
 
 // Window class styles and colours.
 inline constexpr UINT CS_VREDRAW = 0x0001;
@@ -312,6 +317,11 @@ BOOL EnableWindow(HWND window, BOOL enable);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 int GetDlgItemText(HWND dialog, int id, char* buffer, int room); // at most room - 1 characters
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// The kinds of messages waiting for the program, of those in flags, in both words: QS_KEY for a
+// key message that PeekMessage over the key range would find, QS_POSTMESSAGE for a request posted
+// while a handler works (a window's close, "Close All"). It looks as PeekMessage does, but is no
+// PeekMessage.
+DWORD GetQueueStatus(UINT flags);
 BOOL WinHelp(HWND window, const char* helpFile, UINT command, DWORD data);
 // Modal file dialogs: TRUE with the path in lpstrFile, FALSE when cancelled or when the path
 // does not fit in nMaxFile.

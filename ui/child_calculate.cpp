@@ -2,6 +2,7 @@
 // under the stop dialog; a key press ends it early.
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/draw_block.h"
 #include "engine/point_colors_ahead.h"
 #include "ui/my_mdi_child.h"
@@ -9,7 +10,10 @@
 #include "ui/stop_dialog.h"
 #include "ui/window_sink.h"
 
-#include <cstdio>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
 
 void TMyMDIChild::CMCalculate(TMessage&) {
     WindowDC = GetDC(HWindow);
@@ -85,10 +89,11 @@ void TMyMDIChild::AdoptView() {
     DefaultParams.View() = View();
     ImageView = ImageViewOf(*this, PixelsPerUnit);
 
+    ImageView.ScaleHeight = ImageHeight;
+
     Magnification = 1.0 / YExtent;
-    char title[40];
-    std::snprintf(title, sizeof title, "Mag: %g", Magnification);
-    SetWindowText(HWindow, title);
+    const std::string title = "Mag: " + MagnificationText(View());
+    SetWindowText(HWindow, title.c_str());
 }
 
 // A child whose palette block could not be had has no palette to select.
@@ -139,16 +144,32 @@ void TMyMDIChild::DrawImage() {
     SelectObject(MemoryDC, ImageBitmap);
     SelectChildPalette(MemoryDC);
 
-    RenderContext context = RenderContextFor(ImageView, ImageHeight);
+    WindowSink sink(MemoryDC, WindowDC);
+    // A deep view's reference orbit is made here, before any pixel; its polls and those of long
+    // pixels on the other cores see a key the way the rendering's own polls do.
+    std::atomic<bool> keySeen{false};
+    const std::thread::id renderingThread = std::this_thread::get_id();
+    const std::unique_ptr<DeepPointColors> deep =
+        DeepColorsFor(ImageView, ImageWidth, ImageHeight, [&keySeen, &sink, renderingThread] {
+            if (std::this_thread::get_id() == renderingThread && sink.PollStop()) {
+                keySeen.store(true, std::memory_order_relaxed);
+            }
+            return keySeen.load(std::memory_order_relaxed);
+        });
+    RenderContext context = RenderContextFor(ImageView, ImageHeight, deep.get());
     CurrentFunction = context.Point.Formula.Function;
     StopRequested = 0;
     EdgeDivisor = context.EdgeDivisor;
-    WindowSink sink(MemoryDC, WindowDC);
-    {
+    if (deep && deep->Stopped()) {
+        // A reference cut short has no pixel to give: the image stays empty and stopped.
+        context.StopRequested = 1;
+    } else {
         // The other cores compute colours ahead; they are stopped and joined with the rendering.
         PointColorsAhead ahead(context, ImageWidth, ImageHeight);
         DrawBlock(context, sink, 0, 0, static_cast<int16_t>(ImageWidth - 1),
                   static_cast<int16_t>(ImageHeight - 1));
+        // Long deep pixels still under way on the other cores end now.
+        keySeen.store(true, std::memory_order_relaxed);
     }
     StopRequested = context.StopRequested;
     ImageComplete = !context.StopRequested;

@@ -45,7 +45,7 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image, const std::
     ImageWidth = picture.Indices.Width;
     ImageHeight = picture.Indices.Height;
     PixelsPerUnit = PixelsPerUnitFor(ImageHeight, YExtent);
-    ImageView = ImageViewOf(s.View, PixelsPerUnit);
+    ImageView = ImageViewOf(s.View, PixelsPerUnit, ImageHeight);
 
     // Until the next Calculate the title says where the image came from.
     const std::size_t slash = file.rfind('/');
@@ -70,5 +70,6 @@ void TMyMDIChild::ShowPicture(const Picture& picture, HBITMAP image, const std::
         RealizePalette(MemoryDC);
     }
     // The history starts from the picture, with the settings the child holds now.
-    History.Record(ImageViewOf(*this, PixelsPerUnit), Title, ImageWidth, ImageHeight, 0);
+    History.Record(ImageViewOf(*this, PixelsPerUnit, ImageHeight), Title, ImageWidth, ImageHeight,
+                   0);
 }

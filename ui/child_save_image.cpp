@@ -33,16 +33,20 @@ void TMyMDIChild::CMSaveImageAs(TMessage&) {
     std::snprintf(file, sizeof file, "%s_x%.6g_y%.6g_mag%.6g.png",
                   FractalTypeNames[picture.Settings.View.FractalType], ImageView.LeftX,
                   ImageView.TopY, 1 / ImageView.YExtent);
-    OPENFILENAME request{
-        sizeof(OPENFILENAME), HWindow, "PNG pictures (*.png)\0*.png\0",         file,
-        sizeof file,          Caption, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "png"};
-    if (!GetSaveFileName(&request)) {
-        return;
-    }
-
-    picture.Command = RenderCommandWords(picture.Settings, {ImageWidth, ImageHeight}) + " -o " +
-                      ShellQuoted(FileName(file));
-    if (const std::string why = WritePictureFile(file, picture); !why.empty()) {
+    // A write that fails brings the dialog back with the name that failed, to try again.
+    for (;;) {
+        OPENFILENAME request{
+            sizeof(OPENFILENAME), HWindow, "PNG pictures (*.png)\0*.png\0",         file,
+            sizeof file,          Caption, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "png"};
+        if (!GetSaveFileName(&request)) {
+            return;
+        }
+        picture.Command = RenderCommandWords(picture.Settings, {ImageWidth, ImageHeight}) + " -o " +
+                          ShellQuoted(FileName(file));
+        const std::string why = WritePictureFile(file, picture);
+        if (why.empty()) {
+            return;
+        }
         const std::string text = "Cannot save " + std::string(file) + ":\n" + why + ".";
         MessageBox(HWindow, text.c_str(), Caption, MB_ICONHAND | MB_OK);
     }

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* HelpFile = "vorthelp.hlp";
 
 const TResponseEntry<TMyMDIFrame> FrameResponses[] = {
+    OnMessage(WM_INITMENUPOPUP, &TMyMDIFrame::WMInitMenuPopup),
     OnCommand(CM_COUNTCHILDREN, &TMyMDIFrame::CMCountChildren),
     OnCommand(CM_HELPINDEX, &TMyMDIFrame::CMHelpIndex),
     OnCommand(CM_HELPUSING, &TMyMDIFrame::CMHelpUsing),

@@ -26,6 +26,8 @@ public:
     // The open fractal children, minimised ones included.
     int16_t CountChildren();
 
+    // Greys the commands that need a child while none is open.
+    void WMInitMenuPopup(TMessage& msg);
     void CMCountChildren(TMessage& msg);
     void CMHelpIndex(TMessage& msg);
     void CMHelpUsing(TMessage& msg);

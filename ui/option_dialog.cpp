@@ -1,9 +1,12 @@
 #include "ui/option_dialog.h"
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/iterate.h"
 #include "resources/resource.h"
 #include "ui/option_text.h"
+
+#include <cmath>
 
 namespace {
 
@@ -11,6 +14,10 @@ namespace {
 // characters, the double boxes at most 24.
 constexpr int IterationRoom = 7;
 constexpr int PlaneRoom = 25;
+// The plane boxes take any number of digits; this many is far past any view worth drawing.
+constexpr int WholeRoom = 1 << 16;
+// The digits a deep view's Magnification box shows.
+constexpr int MagnificationDigits = 15;
 
 constexpr TResponseEntry<TOptionDialog> ResponseTable[] = {
     OnMessage(WM_INITDIALOG, &TOptionDialog::WMInitDialog),
@@ -45,13 +52,28 @@ template <class T> void RestoreInitial(TOptionValue<T>& value) {
     value.Accepted = value.Initial;
 }
 
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A typed zero falls back to the accepted value, whatever the depth.
+bool ReadsAsZero(const std::string& text) {
+    const ParsedBigFloat value = BigFloat::FromText(text);
+    return value.Value && value.Value->IsZero();
+}
+
 } // namespace
 
 TOptionDialog::TOptionDialog(TWindowsObject* parent, FractalParams* transfer)
     : TDialog(parent, "OPTION_DIALOG"), TextBuffer{},
       MaxIterations(AllCopies(transfer->MaxIterations)), LeftX(AllCopies(transfer->LeftX)),
       TopY(AllCopies(transfer->TopY)), YExtent(AllCopies(transfer->YExtent)),
-      Magnification(AllCopies(1 / transfer->YExtent)), FunctionIndex(transfer->FunctionIndex),
+      Magnification(AllCopies(1 / transfer->YExtent)), Full(transfer->View()),
+      InitialFull(transfer->View()), FunctionIndex(transfer->FunctionIndex),
       FractalType(transfer->FractalType), Transfer(transfer) {}
 
 bool TOptionDialog::Respond(TResponseRange range, UINT id, TMessage& msg) {
@@ -87,9 +109,7 @@ void TOptionDialog::Ok(TMessage& msg) {
         Transfer->FunctionIndex = static_cast<int16_t>(function);
     }
     Transfer->MaxIterations = MaxIterations.Current;
-    Transfer->LeftX = LeftX.Current;
-    Transfer->TopY = TopY.Current;
-    Transfer->YExtent = YExtent.Current;
+    Transfer->View() = Full;
     TDialog::Ok(msg);
 }
 
@@ -107,8 +127,13 @@ void TOptionDialog::HandleLeftX(TMessage& msg) {
     if (!LosesFocus(msg)) {
         return;
     }
-    GetDlgItemText(HWindow, IDC_LEFTX, TextBuffer, PlaneRoom);
-    LeftX.Current = SettleCoordinate(TextBuffer, LeftX.Current, LeftX.Accepted);
+    const std::string text = BoxText(IDC_LEFTX);
+    const std::string typed = Trimmed(text);
+    if (ReadsAsZero(typed) || !TakeFull(typed, TopText(Full), ExtentText(Full))) {
+        LeftX.Current =
+            SettleCoordinate(text.substr(0, PlaneRoom - 1).c_str(), LeftX.Current, LeftX.Accepted);
+        Recombine();
+    }
     LeftX.Accepted = LeftX.Current;
     ShowLeftX();
 }
@@ -117,8 +142,13 @@ void TOptionDialog::HandleTopY(TMessage& msg) {
     if (!LosesFocus(msg)) {
         return;
     }
-    GetDlgItemText(HWindow, IDC_TOPY, TextBuffer, PlaneRoom);
-    TopY.Current = SettleCoordinate(TextBuffer, TopY.Current, TopY.Accepted);
+    const std::string text = BoxText(IDC_TOPY);
+    const std::string typed = Trimmed(text);
+    if (ReadsAsZero(typed) || !TakeFull(LeftText(Full), typed, ExtentText(Full))) {
+        TopY.Current =
+            SettleCoordinate(text.substr(0, PlaneRoom - 1).c_str(), TopY.Current, TopY.Accepted);
+        Recombine();
+    }
     TopY.Accepted = TopY.Current;
     ShowTopY();
 }
@@ -127,8 +157,13 @@ void TOptionDialog::HandleYExtent(TMessage& msg) {
     if (!LosesFocus(msg)) {
         return;
     }
-    GetDlgItemText(HWindow, IDC_YEXTENT, TextBuffer, PlaneRoom);
-    YExtent.Current = SettleExtent(TextBuffer, YExtent.Current, YExtent.Accepted);
+    const std::string text = BoxText(IDC_YEXTENT);
+    const std::string typed = Trimmed(text);
+    if (ReadsAsZero(typed) || !TakeFull(LeftText(Full), TopText(Full), typed)) {
+        YExtent.Current =
+            SettleExtent(text.substr(0, PlaneRoom - 1).c_str(), YExtent.Current, YExtent.Accepted);
+        Recombine();
+    }
     YExtent.Accepted = YExtent.Current;
     ShowYExtent();
     // Magnification's own box keeps the value it falls back to.
@@ -140,14 +175,33 @@ void TOptionDialog::HandleMagnification(TMessage& msg) {
     if (!LosesFocus(msg)) {
         return;
     }
-    GetDlgItemText(HWindow, IDC_MAGNIFICATION, TextBuffer, PlaneRoom);
-    Magnification.Current = SettleExtent(TextBuffer, Magnification.Current, Magnification.Accepted);
+    const std::string text = BoxText(IDC_MAGNIFICATION);
+    const std::string typed = Trimmed(text);
+    const ParsedBigFloat magnification = BigFloat::FromText(typed);
+    const DeepView full = FullNumbersOf(Full);
+    // A magnification beyond doubles is refused as always; its extent may be typed instead.
+    if (magnification.Value && !magnification.Value->IsZero() &&
+        std::isfinite(magnification.Value->ToDouble())) {
+        const BigFloat one(1.0, magnification.Value->Precision() + 16);
+        const BigFloat extent = one / *magnification.Value;
+        // Only where the view needs its numbers in full: elsewhere the box reads as always.
+        if ((Full.Deep || IsDeepView(full.Left, full.Top, extent, HighestImageHeight)) &&
+            TakeFull(LeftText(Full), TopText(Full), extent.ToText())) {
+            Magnification.Current = magnification.Value->ToDouble();
+            Magnification.Accepted = Magnification.Current;
+            ShowMagnification();
+            return;
+        }
+    }
+    Magnification.Current = SettleExtent(text.substr(0, PlaneRoom - 1).c_str(),
+                                         Magnification.Current, Magnification.Accepted);
     Magnification.Accepted = Magnification.Current;
     ShowMagnification();
     // A magnification the dialog opened with outside the usable range (an infinity, from a
     // vanishing extent) would pass on a zero extent; the extent stays as it is instead.
     if (IsUsableExtent(Magnification.Current)) {
         YExtent.Current = 1 / Magnification.Current;
+        Recombine();
         ShowYExtent();
     }
 }
@@ -158,6 +212,7 @@ void TOptionDialog::HandleReset(TMessage&) {
     RestoreInitial(TopY);
     RestoreInitial(YExtent);
     RestoreInitial(Magnification);
+    Full = InitialFull;
     ShowMaxIter();
     ShowLeftX();
     ShowTopY();
@@ -166,28 +221,41 @@ void TOptionDialog::HandleReset(TMessage&) {
 }
 
 // The zooms keep the top-left corner; the moves step a quarter of the Y extent on either axis.
+// A view in full steps in its own precision, one that doubles hold in doubles as always.
 void TOptionDialog::HandleZoomIn(TMessage&) {
-    StepExtent(YExtent.Current / 2.0);
+    if (!StepFull(1, 0, 0)) {
+        StepExtent(YExtent.Current / 2.0);
+    }
 }
 
 void TOptionDialog::HandleZoomOut(TMessage&) {
-    StepExtent(YExtent.Current * 2.0);
+    if (!StepFull(-1, 0, 0)) {
+        StepExtent(YExtent.Current * 2.0);
+    }
 }
 
 void TOptionDialog::HandleMoveRight(TMessage&) {
-    StepLeftX(YExtent.Current / 4.0 + LeftX.Current);
+    if (!StepFull(0, 1, 0)) {
+        StepLeftX(YExtent.Current / 4.0 + LeftX.Current);
+    }
 }
 
 void TOptionDialog::HandleMoveLeft(TMessage&) {
-    StepLeftX(LeftX.Current - YExtent.Current / 4.0);
+    if (!StepFull(0, -1, 0)) {
+        StepLeftX(LeftX.Current - YExtent.Current / 4.0);
+    }
 }
 
 void TOptionDialog::HandleMoveDown(TMessage&) {
-    StepTopY(TopY.Current - YExtent.Current / 4.0);
+    if (!StepFull(0, 0, -1)) {
+        StepTopY(TopY.Current - YExtent.Current / 4.0);
+    }
 }
 
 void TOptionDialog::HandleMoveUp(TMessage&) {
-    StepTopY(YExtent.Current / 4.0 + TopY.Current);
+    if (!StepFull(0, 0, 1)) {
+        StepTopY(YExtent.Current / 4.0 + TopY.Current);
+    }
 }
 
 void TOptionDialog::HandleIter100(TMessage&) {
@@ -213,20 +281,113 @@ void TOptionDialog::ShowMaxIter() {
     SendDlgItemMessage(HWindow, IDC_MAXITER, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TextBuffer));
 }
 
+// A number in full shows every digit it needs, unless the fifteen digits shown as always read
+// back to it.
 void TOptionDialog::ShowLeftX() {
-    ShowPlaneValue(IDC_LEFTX, LeftX.Current);
+    ShowPlaneNumber(IDC_LEFTX, LeftX.Current, Full.Deep ? &Full.Deep->Left : nullptr);
 }
 
 void TOptionDialog::ShowTopY() {
-    ShowPlaneValue(IDC_TOPY, TopY.Current);
+    ShowPlaneNumber(IDC_TOPY, TopY.Current, Full.Deep ? &Full.Deep->Top : nullptr);
 }
 
 void TOptionDialog::ShowYExtent() {
-    ShowPlaneValue(IDC_YEXTENT, YExtent.Current);
+    ShowPlaneNumber(IDC_YEXTENT, YExtent.Current, Full.Deep ? &Full.Deep->Extent : nullptr);
 }
 
+// A magnification beyond doubles shows fifteen digits of the number in full.
 void TOptionDialog::ShowMagnification() {
-    ShowPlaneValue(IDC_MAGNIFICATION, Magnification.Current);
+    if (Full.Deep && !std::isnormal(Magnification.Current)) {
+        ShowPlaneText(IDC_MAGNIFICATION, MagnificationText(Full, MagnificationDigits));
+    } else {
+        ShowPlaneValue(IDC_MAGNIFICATION, Magnification.Current);
+    }
+}
+
+void TOptionDialog::ShowPlaneNumber(int controlId, double value, const BigFloat* full) {
+    FormatPlaneText(value, TextBuffer, sizeof TextBuffer);
+    if (full != nullptr) {
+        const ParsedBigFloat shown = BigFloat::FromText(Trimmed(TextBuffer), full->Precision());
+        if (!shown.Value || !(*shown.Value == *full)) {
+            ShowPlaneText(controlId, full->ToText());
+            return;
+        }
+    }
+    SendDlgItemMessage(HWindow, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TextBuffer));
+}
+
+void TOptionDialog::ShowPlaneText(int controlId, const std::string& text) {
+    SendDlgItemMessage(HWindow, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string TOptionDialog::BoxText(int controlId) {
+    std::string text(WholeRoom, '\0');
+    GetDlgItemText(HWindow, controlId, text.data(), WholeRoom);
+    text.resize(text.find('\0'));
+    return text;
+}
+
+bool TOptionDialog::TakeFull(const std::string& left, const std::string& top,
+                             const std::string& extent) {
+    ParsedPlaneView parsed = PlaneViewFromText(left, top, extent);
+    if (!parsed.View || !parsed.View->Deep) {
+        return false;
+    }
+    ShowFull(std::move(*parsed.View));
+    return true;
+}
+
+void TOptionDialog::ShowFull(PlaneView full) {
+    Full = std::move(full);
+    LeftX.Current = Full.LeftX;
+    TopY.Current = Full.TopY;
+    YExtent.Current = Full.YExtent;
+    Magnification.Current = 1 / Full.YExtent;
+    ShowLeftX();
+    ShowTopY();
+    ShowYExtent();
+    ShowMagnification();
+}
+
+void TOptionDialog::Recombine() {
+    const auto text = [](double current, double full, const std::string& fullText) {
+        return current == full ? fullText : ExactDecimal(current);
+    };
+    ParsedPlaneView parsed =
+        PlaneViewFromText(text(LeftX.Current, Full.LeftX, LeftText(Full)),
+                          text(TopY.Current, Full.TopY, TopText(Full)),
+                          text(YExtent.Current, Full.YExtent, ExtentText(Full)));
+    if (parsed.View && parsed.View->LeftX == LeftX.Current && parsed.View->TopY == TopY.Current &&
+        parsed.View->YExtent == YExtent.Current) {
+        Full = std::move(*parsed.View);
+    } else {
+        Full = PlaneView{LeftX.Current, TopY.Current, YExtent.Current, nullptr};
+    }
+    ShowLeftX();
+    ShowTopY();
+    ShowYExtent();
+}
+
+bool TOptionDialog::StepFull(int zoom, int right, int up) {
+    const DeepView full = FullNumbersOf(Full);
+    // The bits the stepped view needs, with a margin: the digits do not grow step by step.
+    const int bits = std::max(
+        full.PrecisionBits,
+        DeepPrecisionBits(full.Left, full.Top, full.Extent / long{2}, HighestImageHeight) + 8);
+    BigFloat extent = full.Extent.WithPrecision(bits);
+    const BigFloat quarter = extent / long{4};
+    const BigFloat left = full.Left.WithPrecision(bits) + quarter * long{right};
+    const BigFloat top = full.Top.WithPrecision(bits) + quarter * long{up};
+    extent = zoom > 0 ? extent / long{2} : (zoom < 0 ? extent * long{2} : extent);
+    if (!Full.Deep && !IsDeepView(left, top, extent, HighestImageHeight)) {
+        return false;
+    }
+    // Nothing changes where a number would leave doubles' range.
+    if (std::isfinite(left.ToDouble()) && std::isfinite(top.ToDouble()) &&
+        std::isfinite(extent.ToDouble()) && !extent.IsZero()) {
+        ShowFull(PlaneViewOf(left, top, extent));
+    }
+    return true;
 }
 
 void TOptionDialog::ShowPlaneValue(int controlId, double value) {
@@ -246,6 +407,7 @@ void TOptionDialog::StepExtent(double extent) {
     }
     YExtent.Current = extent;
     Magnification.Current = 1 / extent;
+    Recombine();
     ShowYExtent();
     ShowMagnification();
 }
@@ -255,6 +417,7 @@ void TOptionDialog::StepLeftX(double leftX) {
         return;
     }
     LeftX.Current = leftX;
+    Recombine();
     ShowLeftX();
 }
 
@@ -263,5 +426,6 @@ void TOptionDialog::StepTopY(double topY) {
         return;
     }
     TopY.Current = topY;
+    Recombine();
     ShowTopY();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/deep/big_float.h"
 #include "engine/fractal_params.h"
 #include "platform/owl.h"
 #include "platform/win_api.h"
 
 #include <cstdint>
+#include <string>
 
 // The three copies of one value of the dialog.
 template <class T> struct TOptionValue {
@@ -52,12 +54,28 @@ public:
     TOptionValue<double> TopY;
     TOptionValue<double> YExtent;
     TOptionValue<double> Magnification;
+    // The view in full: its doubles are LeftX, TopY and YExtent's Current, and it keeps the
+    // numbers of a deep view (engine/deep_plane_view.h), which its boxes show whole.
+    PlaneView Full;
+    PlaneView InitialFull;
     int16_t FunctionIndex; // the Function list's selection at opening
     int16_t FractalType;   // the Type list's selection, kept current
     FractalParams* Transfer;
 
 private:
     void ShowPlaneValue(int controlId, double value);
+    void ShowPlaneText(int controlId, const std::string& text);
+    void ShowPlaneNumber(int controlId, double value, const BigFloat* full);
+    // The whole text of a box, however long.
+    std::string BoxText(int controlId);
+    // Takes the view of the texts when it needs its numbers in full; false leaves all as it was.
+    bool TakeFull(const std::string& left, const std::string& top, const std::string& extent);
+    // The view in full becomes the boxes' values, shown.
+    void ShowFull(PlaneView full);
+    // Full again after a double changed: the numbers whose doubles stayed keep their digits.
+    void Recombine();
+    // The view in full moved or zoomed: true when it needed its numbers in full.
+    bool StepFull(int zoom, int right, int up);
     void EnableFunctionList();
     // Sets the Y extent and its reciprocal unless the pair would leave the usable range.
     void StepExtent(double extent);

@@ -27,12 +27,25 @@ public:
         DeleteObject(brush);
     }
 
-    // A key message waiting for any window of the program; it stays in the queue.
+    // A key message waiting for any window of the program, or a request to close one (which
+    // waits for the rendering to end); both stay in the queue.
     bool PollStop() {
         MSG msg;
-        return PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != FALSE;
+        return PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != FALSE ||
+               CloseRequested();
+    }
+
+    // The same look while colours are computed between polls, which is no look of the
+    // recursion's own.
+    bool PollStopMeanwhile() {
+        return (HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) & (QS_KEY | QS_POSTMESSAGE)) != 0;
     }
 
     HDC MemoryDC;
     HDC WindowDC;
+
+private:
+    static bool CloseRequested() {
+        return (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
+    }
 };

@@ -21,8 +21,9 @@
 // The second wall is the range of doubles: PixelsPerUnit = height / extent overflows, and
 // spacings lose bits to subnormal numbers, near 1e-308. Spacings below 2^-1000 (about 1e-301)
 // are deep whatever the coordinates; only views centred within 1e-290 or so of 0 get there
-// before the first wall. Numbers beyond 2^1000 are deep as well, as doubles cannot hold them with
-// room for the arithmetic.
+// before the first wall. Numbers beyond the largest double are deep as well, as doubles cannot
+// hold them; a view that doubles do hold, however large, is drawn with doubles as it always
+// was.
 //
 // A view with a zero or non-finite extent, or no height, is nothing to render: not deep.
 
@@ -52,7 +53,8 @@ bool IsDeepView(const BigFloat& left, const BigFloat& top, const BigFloat& exten
         return true;
     }
     const BigFloat m = CoordinateMagnitude(left, top, extent);
-    if (m.Exponent() > 1000 || extent.Abs().Exponent() > 1000) {
+    // 2^1024 is the first power of two past the largest double.
+    if (m.Exponent() > 1024 || extent.Abs().Exponent() > 1024) {
         return true;
     }
     if (m.IsZero()) {

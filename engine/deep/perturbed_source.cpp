@@ -1,10 +1,12 @@
 #include "bla_table.h"
 #include "deep_pixel_source.h"
+#include "perturbed_lanes.h"
 #include "perturbed_orbit.h"
 #include "reference_orbit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,25 @@ struct PixelGrid {
     double SpacingDouble = 0;
     ExpReal Spacing;
 };
+
+static_assert(sizeof(BlaRun<DoubleComplex, double>) == LaneRunDoubles * sizeof(double));
+
+// At each reference index, the squared radius below which the tables skip two steps or more:
+// the least of the first radius and those of the runs of one and two steps, as the scalar skip
+// tests them one after the other; 0 where there is no run of two.
+std::vector<double> SkipRadii(const ReferenceOrbit& orbit, const BlaTable& table) {
+    std::vector<double> radii(static_cast<size_t>(orbit.Last()) + 1, 0.0);
+    const int64_t indices = std::min(table.Indices(), orbit.Last() + 1 - table.Start);
+    for (int64_t k = 0; k < indices; ++k) {
+        const auto i = static_cast<size_t>(k);
+        const uint32_t first = table.First[i];
+        if (table.First[i + 1] - first >= 2) {
+            radii[static_cast<size_t>(table.Start + k)] = std::min(
+                {table.FirstRadius2[i], table.Runs[first].Radius2, table.Runs[first + 1].Radius2});
+        }
+    }
+    return radii;
+}
 
 template <int Type> class PerturbedSource final : public DeepPixelSource {
 public:
@@ -29,6 +50,9 @@ public:
         Inputs.TypeSwitch = wideExp;
         Inputs.Stop = in.Stop;
         Inputs.StopSeen = in.StopSeen;
+        if (UseLanes()) {
+            SkipRadius2 = SkipRadii(Orbit, Table);
+        }
     }
 
     int32_t Count(int px, int py) const override {
@@ -43,9 +67,52 @@ public:
         return CountWide(dx, dy);
     }
 
+    bool CountRow(int px, int py, int n, int32_t* counts) const override {
+        if (!UseLanes()) {
+            return DeepPixelSource::CountRow(px, py, n, counts);
+        }
+        std::fill(counts, counts + std::max(n, 0), DeepPointColors::Unfinished);
+        std::vector<double> dcRe(static_cast<size_t>(std::max(n, 0)));
+        std::vector<double> dcIm(dcRe.size());
+        const double dy = Grid.RefY - py;
+        for (size_t i = 0; i < dcRe.size(); ++i) {
+            const double dx = px + static_cast<int>(i) - Grid.RefX;
+            dcRe[i] = dx * Grid.SpacingDouble;
+            dcIm[i] = dy * Grid.SpacingDouble;
+        }
+        return CountMandelLanes(LaneInputs(), dcRe.data(), dcIm.data(), n, counts);
+    }
+
     int64_t ReferenceUpdates() const override { return Orbit.Last() - Orbit.Start; }
 
 private:
+    // "mandel" in doubles runs four pixels a vector where the processor has AVX2.
+    bool UseLanes() const {
+        if constexpr (Type != 0) {
+            return false;
+        } else {
+            static const bool available = PerturbedLanesAvailable();
+            return !WideExp && available;
+        }
+    }
+
+    LaneRowInputs LaneInputs() const {
+        LaneRowInputs lanes;
+        lanes.Z = &Orbit.Points.Z[0].Re;
+        lanes.Last = Orbit.Last();
+        lanes.Start = Orbit.Start;
+        lanes.SkipRadius2 = SkipRadius2.data();
+        lanes.First = Table.First.data();
+        lanes.Runs = Table.Runs.empty() ? nullptr : &Table.Runs[0].A.Re;
+        lanes.TableStart = Table.Start;
+        lanes.CountMax = Inputs.CountMax;
+        lanes.StopNow = [](const void* context) {
+            return StopNow(*static_cast<const PerturbationInputs*>(context));
+        };
+        lanes.Context = &Inputs;
+        return lanes;
+    }
+
     static int32_t Finish(RunEnd end, int64_t n) {
         return end == RunEnd::Counted ? static_cast<int32_t>(n) : DeepPointColors::Unfinished;
     }
@@ -78,6 +145,7 @@ private:
     PixelGrid Grid;
     bool WideExp;
     PerturbationInputs Inputs;
+    std::vector<double> SkipRadius2; // for the lanes
 };
 
 template <int Type>

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -92,6 +94,20 @@ public:
             return page;
         }
         return QTextBrowser::loadResource(type, name);
+    }
+
+protected:
+    // Ctrl+Home and Ctrl+End go to the top and the end of the page, as the page on using help
+    // says; a page that can only be read moves no cursor, so they would do nothing.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool home = event->key() == Qt::Key_Home;
+        if ((home || event->key() == Qt::Key_End) && event->modifiers() == Qt::ControlModifier) {
+            verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
+                                                    : QAbstractSlider::SliderToMaximum);
+            event->accept();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
     }
 };
 

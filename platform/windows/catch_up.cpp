@@ -4,7 +4,6 @@
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/message_queue.h"
-#include "platform/windows/window_lifetime.h"
 #include "platform/windows/window_painting.h"
 #include "platform/windows/window_registry.h"
 
@@ -13,7 +12,6 @@
 void RunCatchUp() {
     std::vector<HWND> resized;
     std::vector<HWND> frames;
-    std::vector<HWND> closing;
     ForEachWindow([&](WindowRecord& record) {
         if (record.ResizeDue) {
             resized.push_back(record.Handle);
@@ -21,18 +19,12 @@ void RunCatchUp() {
         if (FrameWindow* frame = FrameWindowOf(record.Handle); frame && frame->ActivationDue) {
             frames.push_back(record.Handle);
         }
-        if (record.CloseDue) {
-            closing.push_back(record.Handle);
-        }
     });
     for (HWND window : resized) {
         ApplyClientSize(window);
     }
     for (HWND frame : frames) {
         SyncMdiActivation(frame);
-    }
-    for (HWND window : closing) {
-        RequestClose(window);
     }
     DeliverQueuedMessages();
     PresentDueWindows(false);

@@ -165,7 +165,12 @@ void ConnectNotifications(DialogWindow* window, const DialogControl& control) {
     const int id = control.Id;
     if (auto* button = qobject_cast<QPushButton*>(control.Widget.data())) {
         QObject::connect(button, &QPushButton::clicked, window, [dialog, id] {
-            if (!InputHeld()) {
+            if (InputHeld()) {
+                return;
+            }
+            if (id == IDOK) {
+                ChooseOk(dialog);
+            } else {
                 SendNotification(dialog, id, BN_CLICKED);
             }
         });

@@ -72,7 +72,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
             }
         }
         if (!InputHeld()) {
-            SendNotification(Window, IDOK, BN_CLICKED);
+            ChooseOk(Window);
         }
         return;
     }
@@ -100,6 +100,19 @@ DialogWindow* DialogWindowOf(HWND dialog) {
         return nullptr;
     }
     return dynamic_cast<DialogWindow*>(record->Outer.data());
+}
+
+void ChooseOk(HWND dialog) {
+    DialogWindow* window = DialogWindowOf(dialog);
+    const DialogControl* focused =
+        window != nullptr ? window->ControlOf(window->FocusedControl) : nullptr;
+    // The value being typed counts: the box validates it as if the focus had left it.
+    if (focused != nullptr && focused->Kind == ControlKind::Edit) {
+        SendNotification(dialog, focused->Id, EN_KILLFOCUS);
+    }
+    if (LookupWindow(dialog) != nullptr) {
+        SendNotification(dialog, IDOK, BN_CLICKED);
+    }
 }
 
 void NoteControlFocus(HWND dialog, HWND control) {

@@ -48,6 +48,9 @@ protected:
 };
 
 DialogWindow* DialogWindowOf(HWND dialog);
+// OK chosen, by its button or by Enter: an edit that still has the focus hears EN_KILLFOCUS
+// first, so that the value being typed counts.
+void ChooseOk(HWND dialog);
 // The focus moved to a control of the dialog: an edit that lost it hears EN_KILLFOCUS.
 void NoteControlFocus(HWND dialog, HWND control);
 // Makes the dialog window of the object from its template; null with the reason in error.

@@ -2,6 +2,7 @@
 
 #include "platform/windows/accelerators.h"
 #include "platform/windows/cursors.h"
+#include "platform/windows/held_input.h"
 #include "platform/windows/mdi_keys.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/message_queue.h"
@@ -68,7 +69,11 @@ protected:
             return false;
         }
         if (IsMouseInput(type)) {
+            if (InputHeld() && ReachesMenus(receiver, event)) {
+                return false; // what the menus choose waits (HoldMenuCommand)
+            }
             if (InputHeld()) {
+                NoteHeldClick(receiver, event);
                 // Moves are not worth keeping; presses, releases and the wheel come afterwards.
                 if (type != QEvent::MouseMove && type != QEvent::NonClientAreaMouseMove &&
                     type != QEvent::TabletMove && type != QEvent::TouchUpdate) {

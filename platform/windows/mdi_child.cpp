@@ -9,6 +9,9 @@
 #include "platform/windows/window_lifetime.h"
 
 #include <QCloseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 
 ChildFrame::ChildFrame(HWND window) : Window(window) {
     TagWidget(this, window);
@@ -21,10 +24,53 @@ ChildFrame::~ChildFrame() {
     QObject::disconnect(IconFollower);
 }
 
+// The title bar as the frame lays it out: inside a border of four pixels, as high as the style's
+// title bars.
+bool ChildFrame::HasCloseBoxAt(const QPoint& point) const {
+    if (isMaximized()) {
+        return false; // its buttons then stand in the frame's menu bar
+    }
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = windowFlags();
+    option.titleBarState = windowState();
+    const int border = (windowFlags() & Qt::FramelessWindowHint) ? 0 : 4;
+    const int height = style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, this);
+    option.rect = QRect(border, border, width() - 2 * border, height);
+    return style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, point, this) ==
+           QStyle::SC_TitleBarCloseButton;
+}
+
 void ChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     RequestClose(Window);
 }
+
+namespace {
+
+// The default place of a new child: one title bar lower and further right than the newest child
+// still open, or the top left when there is none or it would not fit there.
+QPoint DefaultPlace(HWND frame, const ChildFrame* sub) {
+    const QSize room = FrameWindowOf(frame)->Area->viewport()->size();
+    const int step = std::max(1, sub->contentsMargins().top());
+    const std::vector<HWND> children = MdiChildren(frame);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const QWidget* last = LookupWindow(*it)->Outer;
+        if (*it == sub->Window || last == nullptr || last->isMinimized()) {
+            continue;
+        }
+        const QPoint place = last->pos() + QPoint(step, step);
+        if (place.x() + sub->width() <= room.width() &&
+            place.y() + sub->height() <= room.height()) {
+            return place;
+        }
+        break;
+    }
+    return {0, 0};
+}
+
+} // namespace
 
 bool CreateMdiChildWindow(TWindow* child, HWND frame, HWND mdiClient, std::string& error) {
     FrameWindow* window = FrameWindowOf(frame);
@@ -52,6 +98,8 @@ bool CreateMdiChildWindow(TWindow* child, HWND frame, HWND mdiClient, std::strin
                 attr.H == CW_USEDEFAULT ? room.height() * 2 / 3 : LogicalFromProgram(attr.H));
     if (attr.X != CW_USEDEFAULT && attr.Y != CW_USEDEFAULT) {
         sub->move(LogicalFromProgram(attr.X), LogicalFromProgram(attr.Y));
+    } else {
+        sub->move(DefaultPlace(frame, sub));
     }
     if (!FinishCreate(handle, error)) {
         return false;

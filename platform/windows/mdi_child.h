@@ -15,6 +15,8 @@ public:
     ~ChildFrame() override;
 
     const HWND Window;
+    // Whether the close box of the title bar is at this point of the frame.
+    bool HasCloseBoxAt(const QPoint& point) const;
     int IconSlot = -1; // while minimised: its place in the row of icons
     // The icons' handler of its changes of state (FollowIconOf).
     QMetaObject::Connection IconFollower;

@@ -2,6 +2,7 @@
 
 #include "platform/windows/frame_window.h"
 #include "platform/windows/message_dispatch.h"
+#include "platform/windows/message_queue.h"
 
 #include <QProxyStyle>
 #include <QString>
@@ -24,6 +25,15 @@ public:
 };
 
 void AddItems(QMenu* popup, HWND frame, const std::vector<MenuItemResource>& items, HMENU__& menu);
+
+// A command chosen while a handler works (the menus work meanwhile) waits for it to return.
+void ChooseCommand(HWND frame, UINT id) {
+    if (InputHeld() || HandlerRunning()) {
+        HoldMenuCommand(frame, id);
+    } else {
+        RouteCommand(frame, id);
+    }
+}
 
 QMenu* MakePopup(QWidget* parent, HWND frame, const MenuItemResource& resource, HMENU__& menu) {
     QString title = QString::fromStdString(resource.Text);
@@ -58,9 +68,7 @@ void AddItems(QMenu* popup, HWND frame, const std::vector<MenuItemResource>& ite
             if (found != menu.Items.end()) {
                 SetItemChecked(found->second, found->second.Checked);
             }
-            if (!InputHeld()) {
-                RouteCommand(frame, id);
-            }
+            ChooseCommand(frame, id);
         });
     }
 }
@@ -89,11 +97,8 @@ void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource,
             QAction* action = bar->addAction(QString::fromStdString(item.Text));
             const UINT id = static_cast<UINT>(item.Id);
             menu.Items[id].Action = action;
-            QObject::connect(action, &QAction::triggered, action, [frame, id] {
-                if (!InputHeld()) {
-                    RouteCommand(frame, id);
-                }
-            });
+            QObject::connect(action, &QAction::triggered, action,
+                             [frame, id] { ChooseCommand(frame, id); });
             continue;
         }
         if (!item.Text.empty() && item.Text[0] == '\b' && !rightAligned) {
@@ -107,7 +112,16 @@ void BuildMenuBar(QMainWindow* window, HWND frame, const MenuResource& resource,
         }
         QMenu* popup = MakePopup(bar, frame, item, menu);
         bar->addMenu(popup);
+        const auto place = static_cast<WORD>(menu.Popups.size());
         menu.Popups.push_back(popup);
+        // The program sets its items' states now; not while a handler works, when the menus
+        // still open but no message may reach the program.
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [frame, place, &menu] {
+            if (!InputHeld() && !HandlerRunning()) {
+                SendToWindow(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&menu),
+                             MAKELONG(place, 0));
+            }
+        });
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/windows/message_queue.h"
 
+#include "platform/windows/held_input.h"
 #include "platform/windows/message_dispatch.h"
 #include "platform/windows/refresh_throttle.h"
 #include "platform/windows/virtual_keys.h"
+#include "platform/windows/window_lifetime.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,6 +18,8 @@ struct QueuedMessage {
     std::unique_ptr<QEvent> Event;
     QPointer<QObject> Receiver;
     bool Peekable = true;
+    bool Posted = false;  // a request posted while a handler worked: a close, "Close All"
+    bool Command = false; // a menu command chosen while a handler worked
 };
 
 std::deque<QueuedMessage>& Queue() {
@@ -65,6 +69,17 @@ void QueueHeldKey(const MSG& msg, std::unique_ptr<QEvent> event, QObject* receiv
     Queue().back().Peekable = peekable;
 }
 
+void HoldMenuCommand(HWND frame, UINT commandId) {
+    QueueMessage(MSG{frame, WM_COMMAND, commandId, 0});
+    Queue().back().Command = true;
+    Queue().back().Posted = commandId == CM_MDICLOSEALL;
+}
+
+void PostCloseRequest(HWND window) {
+    QueueMessage(MSG{window, WM_CLOSE, 0, 0});
+    Queue().back().Posted = true;
+}
+
 void DeliverQueuedMessages() {
     auto& queue = Queue();
     while (!queue.empty() && !InputHeld() && !HandlerRunning()) {
@@ -76,7 +91,13 @@ void DeliverQueuedMessages() {
             }
             continue;
         }
-        SendToWindow(next.Msg.hwnd, next.Msg.message, next.Msg.wParam, next.Msg.lParam);
+        if (next.Command) {
+            RouteCommand(next.Msg.hwnd, static_cast<UINT>(next.Msg.wParam));
+        } else if (next.Msg.message == WM_CLOSE) {
+            RequestClose(next.Msg.hwnd);
+        } else {
+            SendToWindow(next.Msg.hwnd, next.Msg.message, next.Msg.wParam, next.Msg.lParam);
+        }
     }
 }
 
@@ -102,4 +123,19 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
         }
     }
     return FALSE;
+}
+
+DWORD GetQueueStatus(UINT flags) {
+    RefreshIfDue();
+    UINT waiting = 0;
+    for (const QueuedMessage& queued : Queue()) {
+        if (Matches(queued, 0, WM_KEYFIRST, WM_KEYLAST)) {
+            waiting |= QS_KEY;
+        }
+        if (queued.Posted) {
+            waiting |= QS_POSTMESSAGE;
+        }
+    }
+    const auto status = static_cast<WORD>(waiting & flags);
+    return static_cast<DWORD>(MAKELONG(status, status));
 }

@@ -17,6 +17,11 @@ void QueueMessage(const MSG& msg, std::unique_ptr<QEvent> event = nullptr,
 // A key held while a handler works; it answers a peek unless it only ends a press made before
 // the handler began.
 void QueueHeldKey(const MSG& msg, std::unique_ptr<QEvent> event, QObject* receiver);
+// A menu command chosen while a handler works, routed as the menu routes it once the handlers
+// have returned. "Close All" is a request to close windows: it is posted.
+void HoldMenuCommand(HWND frame, UINT commandId);
+// A request to close the window while a handler works: WM_CLOSE, posted, delivered afterwards.
+void PostCloseRequest(HWND window);
 // Delivers what waits in the queue, in order (no handler is working).
 void DeliverQueuedMessages();
 int QueuedMessageCount();

@@ -4,6 +4,7 @@
 #include "platform/windows/frame_window.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/message_dispatch.h"
+#include "platform/windows/message_queue.h"
 #include "platform/windows/qt_application.h"
 #include "platform/windows/timers.h"
 #include "platform/windows/window_registry.h"
@@ -92,11 +93,10 @@ void RequestClose(HWND window) {
     if (record == nullptr || record->Destroying) {
         return;
     }
-    if (InputHeld()) {
-        record->CloseDue = true;
-        CatchUpLater();
+    // While a handler works the close waits, posted, and ends a rendering as a key does.
+    if (InputHeld() || HandlerRunning()) {
+        PostCloseRequest(window);
         return;
     }
-    record->CloseDue = false;
     SendToWindow(window, WM_CLOSE, 0, 0);
 }

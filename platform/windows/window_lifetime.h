@@ -11,5 +11,5 @@ void DestroyWindowTree(HWND window);
 void DestroyTopLevelWindows();
 // Deletes an object, destroying its window first if it has one.
 void DeleteObjectAndWindow(TWindowsObject* object);
-// A user's close of a window goes through WM_CLOSE (held while a handler works).
+// A user's close of a window goes through WM_CLOSE (posted while a handler works).
 void RequestClose(HWND window);

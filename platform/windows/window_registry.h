@@ -39,7 +39,6 @@ struct WindowRecord {
 
     // Held while a handler works, done afterwards.
     bool ResizeDue = false;
-    bool CloseDue = false;
     bool Destroying = false;
 };
 

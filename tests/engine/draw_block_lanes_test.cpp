@@ -159,6 +159,79 @@ TEST(LaneCountsAtTheLargestLimit, MatchIterateForEscapingPoints) {
     }
 }
 
+// A break that looks now and then: it counts its looks and fires at the FireAt-th (0: never).
+struct CountingBreak {
+    explicit CountingBreak(int fireAt = 0) : FireAt(fireAt) {
+        Break = {[](void* self) {
+                     auto* b = static_cast<CountingBreak*>(self);
+                     return ++b->Looks == b->FireAt;
+                 },
+                 this};
+    }
+    int FireAt;
+    int Looks = 0;
+    IterationBreak Break;
+};
+
+// Points that never escape, and one that escapes late, at a limit long enough for many looks.
+const double SlowXs[] = {0.0, -0.1, -1.0, 0.25 + 1e-9};
+const double SlowYs[] = {0.0, 0.1, 0.0, 0.0};
+constexpr int32_t SlowLimit = 300000;
+
+// A look changes no count, comes at least as often as promised, and gives the point up at once.
+TEST(IterationBreaks, LeaveEveryPlainCountAsItIsAndGiveUpWhenTheyFire) {
+    for (int type = 0; type < FractalTypeCount; ++type) {
+        FormulaSettings formula;
+        formula.FractalType = static_cast<int16_t>(type);
+        formula.MaxIterations = SlowLimit;
+        formula.Function = FunctionTable[0];
+        const bool plain = RunsInLanes(type);
+        const int32_t every = plain ? PlainUpdatesPerLook : FunctionUpdatesPerLook;
+        for (int i = 0; i < 4; ++i) {
+            const int32_t count = Iterate(formula, SlowXs[i], SlowYs[i]);
+            CountingBreak never;
+            EXPECT_EQ(IterateUnlessStopped(formula, SlowXs[i], SlowYs[i], &never.Break), count)
+                << "type " << type << ", point " << i;
+            EXPECT_GE(never.Looks, (count - 1) / every) << "type " << type << ", point " << i;
+            if (count > 3 * every) {
+                CountingBreak third(3);
+                EXPECT_EQ(IterateUnlessStopped(formula, SlowXs[i], SlowYs[i], &third.Break),
+                          GivenUpCount);
+                EXPECT_EQ(third.Looks, 3) << "type " << type << ", point " << i;
+            }
+        }
+    }
+}
+
+TEST(IterationBreaks, LeaveEveryLaneCountAsItIsAndGiveUpWhenTheyFire) {
+    const int32_t maxCount = SlowLimit + 1;
+    for (PointBackend backend : {PointBackend::Portable, PointBackend::Avx2}) {
+        if (!PointBackendAvailable(backend)) {
+            continue;
+        }
+        for (int type : {0, 1, 3, 6}) {
+            int32_t expected[4];
+            for (int i = 0; i < 4; ++i) {
+                expected[i] = CountOf(type, SlowXs[i], SlowYs[i], SlowLimit);
+            }
+            int32_t counts[4] = {};
+            CountingBreak never;
+            EXPECT_TRUE(
+                CountIterations(backend, type, SlowXs, SlowYs, 4, maxCount, counts, &never.Break));
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(counts[i], expected[i]) << "type " << type << ", point " << i;
+            }
+            // The lanes run side by side: the looks follow the slowest of them.
+            EXPECT_GE(never.Looks, (SlowLimit - 1) / LaneStepsPerLook) << "type " << type;
+
+            CountingBreak third(3);
+            EXPECT_FALSE(
+                CountIterations(backend, type, SlowXs, SlowYs, 4, maxCount, counts, &third.Break));
+            EXPECT_EQ(third.Looks, 3) << "type " << type;
+        }
+    }
+}
+
 TEST(PointBackends, PortableIsAlwaysAvailableAndTheBestIsAvailable) {
     EXPECT_TRUE(PointBackendAvailable(PointBackend::Portable));
     EXPECT_TRUE(PointBackendAvailable(BestPointBackend()));

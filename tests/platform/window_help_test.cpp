@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -300,6 +301,49 @@ TEST_F(HelpTest, TheKeysGoBackForwardToTheFirstPageAndEscapeCloses) {
     QTest::keyClick(Browser(), Qt::Key_Escape);
     Pump();
     EXPECT_EQ(HelpWindowWidget(), nullptr) << "Esc left the help window open";
+}
+
+// The keys the page on using help gives for reading a page, in a window small enough for the
+// page to scroll: each takes the page where the page says.
+TEST_F(HelpTest, TheReadingKeysThePageListsScrollThePage) {
+    WinHelp(0, "VortHelp", HELP_HELPONHELP, 0);
+    ASSERT_NE(Browser(), nullptr);
+    ASSERT_TRUE(Browser()->toPlainText().contains("Ctrl+Home and Ctrl+End"))
+        << "the page no longer lists the keys this test presses";
+    Browser()->window()->resize(420, 260);
+    Browser()->window()->activateWindow();
+    Browser()->setFocus();
+    Pump();
+    QScrollBar* bar = Browser()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page does not scroll";
+    enum Where { Top, End, Down };
+    struct Step {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        Where To;
+    };
+    const Step steps[] = {{"End", Qt::Key_End, Qt::NoModifier, End},
+                          {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, Top},
+                          {"Page Down", Qt::Key_PageDown, Qt::NoModifier, Down},
+                          {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, End},
+                          {"Home", Qt::Key_Home, Qt::NoModifier, Top}};
+    for (const Step& step : steps) {
+        QTest::keyClick(Browser(), step.Key, step.Modifiers);
+        Pump();
+        switch (step.To) {
+        case Top:
+            EXPECT_EQ(bar->value(), 0) << step.Name;
+            break;
+        case End:
+            EXPECT_EQ(bar->value(), bar->maximum()) << step.Name;
+            break;
+        case Down:
+            EXPECT_GT(bar->value(), 0) << step.Name;
+            EXPECT_LT(bar->value(), bar->maximum()) << step.Name;
+            break;
+        }
+    }
 }
 
 TEST_F(HelpTest, QuitWithNoHelpWindowOpenDoesNothing) {

@@ -2,6 +2,7 @@
 // the MDI keys and the list of children in the child-menu popup.
 
 #include "platform/windows/frame_window.h"
+#include "platform/windows/mdi_child.h"
 #include "platform/windows/mdi_client.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/window_registry.h"
@@ -168,6 +169,57 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
 
 QMdiSubWindow* SubWindowOf(const TWindow* child) {
     return static_cast<QMdiSubWindow*>(LookupWindow(child->HWindow)->Outer.data());
+}
+
+// Children left to the area's default placement come one title bar lower and further right than
+// the newest one open, and start again at the top left when the next would not fit or none is
+// open; each keeps the size it asked for.
+TEST_F(MdiTest, NewChildrenStaggerFromTheTopLeftAndWrapWhenTheNextWouldNotFit) {
+    TProbeFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    QMdiArea* area = FrameWindowOf(frame->HWindow)->Area;
+    FrameWindowOf(frame->HWindow)->resize(420, 380);
+    Pump();
+    const QSize room = area->viewport()->size();
+    const QSize asked(room.width() - 110, room.height() - 120);
+
+    std::vector<QMdiSubWindow*> subs;
+    for (int i = 0; i < 5; ++i) {
+        auto* child = new TProbeChild(frame, ("child " + std::to_string(i)).c_str());
+        child->Attr.W = asked.width();
+        child->Attr.H = asked.height();
+        ASSERT_NE(TestApplication().MakeWindow(child), nullptr);
+        Pump();
+        subs.push_back(SubWindowOf(child));
+    }
+    // The title bar's height: where the frame puts its client area.
+    const int step = LookupWindow(static_cast<ChildFrame*>(subs[0])->Window)->Client->y();
+    ASSERT_GT(step, 10);
+    QPoint expected(0, 0);
+    int wraps = 0;
+    for (QMdiSubWindow* sub : subs) {
+        const std::string title = sub->windowTitle().toStdString();
+        EXPECT_EQ(sub->x(), expected.x()) << title;
+        EXPECT_EQ(sub->y(), expected.y()) << title;
+        EXPECT_EQ(sub->width(), asked.width()) << title;
+        EXPECT_EQ(sub->height(), asked.height()) << title;
+        expected += QPoint(step, step);
+        if (expected.x() + asked.width() > room.width() ||
+            expected.y() + asked.height() > room.height()) {
+            expected = QPoint(0, 0);
+            ++wraps;
+        }
+    }
+    EXPECT_GE(wraps, 1) << "the area is too large to show the wrap";
+
+    // With none left open the next one starts at the top left again.
+    TestSeams::RouteMenuCommand(frame, CM_MDICLOSEALL);
+    Pump();
+    auto* next = new TProbeChild(frame, "next");
+    ASSERT_NE(TestApplication().MakeWindow(next), nullptr);
+    Pump();
+    EXPECT_EQ(SubWindowOf(next)->x(), 0);
+    EXPECT_EQ(SubWindowOf(next)->y(), 0);
 }
 
 // No two icons overlap, every one lies inside the area, and none is behind a normal child.

@@ -196,6 +196,52 @@ TEST_F(MenuTest, ChoosingAnItemLeavesItsMarkToTheProgram) {
     EXPECT_FALSE(TestSeams::IsMenuItemChecked(menu, CM_ACCURACY2));
 }
 
+// A frame that greys "&2" whenever one of its popups is about to open, and notes which.
+class TGreyingFrame : public TMDIFrame {
+public:
+    TGreyingFrame() : TMDIFrame("Vortilux", "COMMANDS") { ChildMenuPos = 3; }
+    bool Respond(TResponseRange range, UINT id, TMessage& msg) override {
+        if (range == TResponseRange::Message && id == WM_INITMENUPOPUP) {
+            Opened.push_back(LOWORD(msg.LParam));
+            MenuGiven = reinterpret_cast<HMENU>(msg.WParam);
+            Before = EnableMenuItem(GetMenu(HWindow), CM_ACCURACY2, MF_BYCOMMAND | MF_GRAYED);
+            return true;
+        }
+        return TMDIFrame::Respond(range, id, msg);
+    }
+    std::vector<WORD> Opened;
+    HMENU MenuGiven = nullptr;
+    DWORD Before = 0;
+};
+
+// The frame hears of a popup before it opens, with its place in the bar, and sets the states of
+// its items then; EnableMenuItem greys and enables by command and says what was there.
+TEST_F(WindowTest, APopupAboutToOpenLetsTheFrameSetItsItems) {
+    TestSeams::UseResourceScript(nullptr);
+    TObjectRef<TGreyingFrame> frame(
+        static_cast<TGreyingFrame*>(TestApplication().MakeWindow(new TGreyingFrame)));
+    ASSERT_NE(frame.Get(), nullptr);
+    Pump();
+    const HWND window = frame->HWindow;
+    HMENU menu = GetMenu(window);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_ACCURACY2));
+
+    TestSeams::ClickMenuTitle(window, 2);
+    ASSERT_EQ(TestSeams::OpenMenuPopup(window), 2);
+    EXPECT_EQ(frame->Opened, std::vector<WORD>{2});
+    EXPECT_EQ(frame->MenuGiven, menu);
+    EXPECT_EQ(frame->Before, MF_ENABLED);
+    EXPECT_FALSE(TestSeams::IsMenuItemEnabled(menu, CM_ACCURACY2));
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_ACCURACY3));
+    TestSeams::ClickMenuTitle(window, 2);
+
+    EXPECT_EQ(EnableMenuItem(menu, CM_ACCURACY2, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(TestSeams::IsMenuItemEnabled(menu, CM_ACCURACY2));
+    EXPECT_EQ(EnableMenuItem(menu, 4242, MF_BYCOMMAND | MF_GRAYED), static_cast<DWORD>(-1));
+    frame->Destroy();
+    Pump();
+}
+
 TEST_F(MenuTest, GetMenuHasOnlyTheFramesMenu) {
     EXPECT_NE(GetMenu(Made->HWindow), nullptr);
     auto* frame = static_cast<TMDIFrame*>(Made.Get());

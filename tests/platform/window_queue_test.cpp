@@ -1,6 +1,7 @@
 // A handler that works for a long time, as a rendering does: nothing reaches the program
 // meanwhile, a key answers the peek and comes afterwards, timer ticks are dropped, the
-// drawing is shown as it happens, and held input and resizes take effect after it returns.
+// drawing is shown as it happens, and held input and resizes take effect after it returns; a
+// close asked for meanwhile is known at once.
 
 #include "platform/windows/message_queue.h"
 #include "platform/windows/window_registry.h"
@@ -11,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 
 namespace {
@@ -304,3 +307,80 @@ TEST_F(QueueTest, AnInvalidatedAreaIsPaintedOnlyAfterTheHandlerReturns) {
 }
 
 } // namespace
+
+// A click of the pointer on a child's title bar, as the window system gives it: the pointer
+// moves there, the button goes down and comes up.
+void ClickTitleBar(QWidget* frame, QPoint at, bool post) {
+    const QPointF local(at);
+    const QPointF global = frame->mapToGlobal(local);
+    const struct {
+        QEvent::Type Type;
+        Qt::MouseButton Button;
+        Qt::MouseButtons Buttons;
+    } steps[] = {{QEvent::MouseMove, Qt::NoButton, Qt::NoButton},
+                 {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
+                 {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton}};
+    for (const auto& step : steps) {
+        auto* event =
+            new QMouseEvent(step.Type, local, global, step.Button, step.Buttons, Qt::NoModifier);
+        if (post) {
+            QCoreApplication::postEvent(frame, event);
+        } else {
+            QCoreApplication::sendEvent(frame, event);
+            delete event;
+        }
+    }
+}
+
+// Where the style puts a part of a child's title bar, in the frame's coordinates.
+QPoint TitleBarPart(QWidget* frame, QStyle::SubControl part) {
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = frame->windowFlags();
+    option.titleBarState = frame->windowState();
+    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+    option.rect = QRect(4, 4, frame->width() - 8, height);
+    return frame->style()->subControlRect(QStyle::CC_TitleBar, &option, part, frame).center();
+}
+
+// A click on the close box while the handler works asks for the close at once (a rendering looks
+// for that as for a key); one elsewhere on the title bar asks nothing. Outside a handler the
+// same click closes the child by the frame's own doing, so the box is where the frame has it.
+TEST_F(QueueTest, AClickOnAChildsCloseBoxWhileTheHandlerWorksAsksForTheClose) {
+    const HWND window = Child->HWindow; // the child is deleted with its window
+    QWidget* frame = LookupWindow(window)->Outer;
+    const QPoint closeBox = TitleBarPart(frame, QStyle::SC_TitleBarCloseButton);
+    const QPoint label = TitleBarPart(frame, QStyle::SC_TitleBarLabel);
+    ASSERT_FALSE(closeBox.isNull());
+
+    for (const QPoint at : {label, closeBox}) {
+        const bool onTheBox = at == closeBox;
+        bool asked = false;
+        bool windowDuring = false;
+        RunWork([&](TProbeChild& child) {
+            ClickTitleBar(frame, at, true);
+            QElapsedTimer clock;
+            clock.start();
+            while (!asked && clock.elapsed() < 150) {
+                asked = (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
+            }
+            windowDuring = IsWindow(child.HWindow) != FALSE;
+        });
+        EXPECT_EQ(asked, onTheBox) << (onTheBox ? "the close box" : "the title");
+        EXPECT_TRUE(windowDuring) << "the child went while the handler worked";
+        Pump();
+        EXPECT_EQ(IsWindow(window) != FALSE, !onTheBox);
+        if (!onTheBox) {
+            EXPECT_TRUE(LogOf(WM_CLOSE).empty()) << "a click on the title closed the child";
+        }
+    }
+
+    TProbeChild* other = AddChild("other");
+    ASSERT_NE(other, nullptr);
+    const HWND otherWindow = other->HWindow;
+    QWidget* otherFrame = LookupWindow(otherWindow)->Outer;
+    ClickTitleBar(otherFrame, TitleBarPart(otherFrame, QStyle::SC_TitleBarCloseButton), false);
+    Pump();
+    EXPECT_FALSE(IsWindow(otherWindow)) << "the frame's own close box is elsewhere";
+}

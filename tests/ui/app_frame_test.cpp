@@ -123,6 +123,85 @@ TEST_F(FrameTest, CountChildrenCountsOpenChildrenMinimisedOnesToo) {
     EXPECT_EQ(fifth->Title, "Mandelbrot #5");
 }
 
+// The items of the menu bar by popup, and whether they act on a child.
+struct MenuItemNeed {
+    UINT Id;
+    int Popup;
+    bool NeedsAChild;
+};
+
+const MenuItemNeed MenuItemNeeds[] = {
+    {CM_CALCULATE, 0, true},      {CM_SETTYPE, 0, true},    {CM_SAVEIMAGE, 0, true},
+    {CM_OPENIMAGE, 0, false},     {CM_RED, 1, true},        {CM_BLUE, 1, true},
+    {CM_REDBLUE, 1, true},        {CM_STRIPES, 1, true},    {CM_CYCLE, 1, true},
+    {CM_STOPCYCLE, 1, true},      {CM_ACCURACY1, 2, true},  {CM_ACCURACY2, 2, true},
+    {CM_ACCURACY3, 2, true},      {CM_ACCURACY4, 2, true},  {CM_ACCURACY5, 2, true},
+    {CM_CALCALLPOINTS, 2, true},  {CM_MDICREATE, 3, false}, {CM_MDICASCADE, 3, true},
+    {CM_MDITILE, 3, true},        {CM_MDIARRANGE, 3, true}, {CM_MDICLOSEALL, 3, true},
+    {CM_COUNTCHILDREN, 3, false}, {CM_HELPINDEX, 4, false}, {CM_HELPUSING, 4, false},
+    {CM_ABOUT, 4, false},
+};
+
+// Each popup opened with the pointer, as a user sees it: every item's state, then the popup
+// closed again.
+void ExpectItemsAsShown(HWND frame, bool childOpen) {
+    for (int popup = 0; popup < 5; ++popup) {
+        TestSeams::ClickMenuTitle(frame, popup);
+        ASSERT_EQ(TestSeams::OpenMenuPopup(frame), popup);
+        for (const MenuItemNeed& item : MenuItemNeeds) {
+            if (item.Popup == popup) {
+                EXPECT_EQ(TestSeams::IsMenuItemEnabled(GetMenu(frame), item.Id),
+                          childOpen || !item.NeedsAChild)
+                    << "item " << item.Id << (childOpen ? " with" : " without") << " a child";
+            }
+        }
+        TestSeams::ClickMenuTitle(frame, popup);
+        ASSERT_EQ(TestSeams::OpenMenuPopup(frame), -1);
+    }
+}
+
+// The commands that act on a child are grey while no child is open; creating one, opening one
+// and the help stay at hand.
+TEST_F(FrameTest, ItemsThatNeedAChildAreGreyWhileNoneIsOpen) {
+    const HWND frame = Frame()->HWindow;
+    ExpectItemsAsShown(frame, true);
+    ASSERT_TRUE(Close(Children().at(0)));
+    ExpectItemsAsShown(frame, false);
+    ASSERT_NE(CreateChild(), nullptr);
+    ASSERT_NE(CreateChild(), nullptr);
+    ExpectItemsAsShown(frame, true);
+    Command(CM_MDICLOSEALL);
+    ASSERT_TRUE(Children().empty());
+    ExpectItemsAsShown(frame, false);
+}
+
+// "C&reate" four times: each new child one step lower and further right than the one before,
+// the first at the top left, all of the size a child asks for.
+TEST_F(FrameTest, ChildrenMadeOneAfterTheOtherStaggerDownAndRight) {
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(CreateChild(), nullptr);
+    }
+    const std::vector<TMyMDIChild*> children = Children();
+    ASSERT_EQ(children.size(), 5u);
+    std::vector<RECT> places;
+    for (TMyMDIChild* child : children) {
+        RECT place;
+        GetWindowRect(child->HWindow, &place);
+        places.push_back(place);
+    }
+    EXPECT_EQ(places[0].left, 0);
+    EXPECT_EQ(places[0].top, 0);
+    const int step = places[1].left - places[0].left;
+    EXPECT_GE(step, 10) << "no stagger";
+    for (size_t i = 1; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(places[i].left - places[i - 1].left, step);
+        EXPECT_EQ(places[i].top - places[i - 1].top, step);
+        EXPECT_EQ(places[i].right - places[i].left, places[0].right - places[0].left);
+        EXPECT_EQ(places[i].bottom - places[i].top, places[0].bottom - places[0].top);
+    }
+}
+
 // With no child the child's commands find no handler on their way up to the frame.
 TEST_F(FrameTest, WithNoChildTheViewCommandsDoNothing) {
     ASSERT_TRUE(Close(Children().at(0)));

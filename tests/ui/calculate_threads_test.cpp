@@ -1,6 +1,7 @@
 // Calculate with point colours computed ahead on the other cores, against the plain recursion
 // on the program's thread: the same image in the stored bitmap and on the window, the same
-// looks for a key, the same stop at any of them; and nothing of the workers left afterwards.
+// looks for a key, the same stop at any of them (where the window's rendering ends at once);
+// and nothing of the workers left afterwards.
 
 #include "engine/draw_block_plain.h"
 #include "engine/index_image.h"
@@ -10,6 +11,7 @@
 #include "tests/engine/draw_block_test_support.h"
 #include "tests/ui/child_driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -59,16 +61,25 @@ const View Views[] = {
 const int64_t KeyAtPoll[] = {0, 1, 2, 7, 60};
 
 // The plain recursion into an image of palette indices, a key waiting from poll StopAtPoll on.
+// The window's rendering ends at once on the key: a small block whose points were still to come
+// is left as it was, so the points that the plain recursion plots after the stop are not drawn.
 class StoppingImageSink : public IndexImageSink {
 public:
     StoppingImageSink(IndexImage& image, int64_t stopAtPoll)
         : IndexImageSink(image), StopAtPoll(stopAtPoll) {}
     bool PollStop() {
         IndexImageSink::PollStop();
-        return StopAtPoll != 0 && Stats.Polls >= StopAtPoll;
+        return Stopped();
+    }
+    void PlotPoint(int16_t x, int16_t y, uint16_t colorIndex) {
+        if (!Stopped()) {
+            IndexImageSink::PlotPoint(x, y, colorIndex);
+        }
     }
 
 private:
+    bool Stopped() const { return StopAtPoll != 0 && Stats.Polls >= StopAtPoll; }
+
     int64_t StopAtPoll;
 };
 
@@ -137,6 +148,8 @@ TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTh
     EXPECT_EQ(CountWorkerThreads().Live, 0) << "a worker outlived the rendering";
 
     IndexImage expected(static_cast<int16_t>(view.Width), static_cast<int16_t>(view.Height));
+    // What no call draws holds no palette index (a client at most 11 pixels high left alone).
+    std::fill(expected.Pixels.begin(), expected.Pixels.end(), uint8_t{255});
     RenderContext context = ContextFor(view);
     StoppingImageSink sink(expected, keyAtPoll);
     DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(view.Width - 1),

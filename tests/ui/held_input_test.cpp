@@ -1,6 +1,7 @@
-// Input that arrives while a rendering runs: a resize, a close request, a menu command and a
-// palette timer tick wait for the rendering to end, and then take effect; the image the
-// rendering made is whole, and its workers are gone with it.
+// Input that arrives while a rendering runs: a resize, a menu command and a palette timer tick
+// wait for the rendering to end, and then take effect, the image the rendering made whole; a
+// close request ends the rendering at its next look for a key, and the window closes after it.
+// The workers are gone with the rendering.
 
 #include "engine/fractal_palette.h"
 #include "engine/worker_threads.h"
@@ -32,13 +33,14 @@ class HeldInputTest;
 
 // One kind of input: what it needs ready, how it arrives (from Qt's queue while the rendering
 // works), what holds once Calculate has returned and before the queue runs again, and what holds
-// once the queue has run.
+// once the queue has run; and whether it ends the rendering.
 struct HeldInputCase {
     const char* Name;
     void (*Prepare)(HeldInputTest&);
     void (*Arrive)(HeldInputTest&);
     void (*During)(HeldInputTest&);
     void (*After)(HeldInputTest&);
+    bool EndsTheRendering = false;
 };
 
 void PrintTo(const HeldInputCase& c, std::ostream* os) {
@@ -62,6 +64,13 @@ public:
         FractalParams view;
         view.MaxIterations = 500;
         return view;
+    }
+
+    // The rendering was ended early: the image is not the whole view's.
+    void ExpectEndedImage(const TMyMDIChild& child) {
+        ASSERT_NE(child.ImageBitmap, nullptr);
+        EXPECT_EQ(child.StopRequested, 1) << "the rendering ran to its end";
+        EXPECT_FALSE(StoredIndices(child) == EngineIndices(View(), {Width, Height}));
     }
 
     // The stored image and the window both hold the rendering of the view, whole.
@@ -138,7 +147,11 @@ TEST_P(HeldInputTest, WaitsForTheRenderingAndThenTakesEffect) {
     CalculateWith(c.Arrive);
     ASSERT_TRUE(ArrivedDuringRendering) << "the input came after the rendering";
     ASSERT_NO_FATAL_FAILURE(c.During(*this));
-    ExpectWholeImage(*Child);
+    if (c.EndsTheRendering) {
+        ExpectEndedImage(*Child);
+    } else {
+        ExpectWholeImage(*Child);
+    }
 
     ProcessPending();
     c.After(*this);
@@ -167,7 +180,7 @@ const HeldInputCase HeldInputCases[] = {
                    0u)
              << "the new area shows no background";
      }},
-    {"AClosedChildClosesOnlyAfterTheRendering",
+    {"AClosedChildEndsTheRenderingAndClosesAfterIt",
      [](HeldInputTest& t) { t.Before = TestSeams::CountLiveObjects(); },
      [](HeldInputTest& t) { TestSeams::CloseWindow(t.Window); },
      [](HeldInputTest& t) {
@@ -183,8 +196,9 @@ const HeldInputCase HeldInputCases[] = {
          EXPECT_EQ(after.DeviceContexts, t.Before.DeviceContexts);
          EXPECT_EQ(after.Palettes, t.Before.Palettes - 1);
          EXPECT_EQ(after.LocalBlocks, t.Before.LocalBlocks - 1);
-     }},
-    {"AClosedFrameClosesOnlyAfterTheRendering", nullptr,
+     },
+     true},
+    {"AClosedFrameEndsTheRenderingAndClosesAfterIt", nullptr,
      [](HeldInputTest& t) { TestSeams::CloseWindow(t.Frame()->HWindow); },
      [](HeldInputTest& t) {
          ASSERT_NE(t.Frame(), nullptr);
@@ -194,7 +208,8 @@ const HeldInputCase HeldInputCases[] = {
          EXPECT_EQ(t.Frame(), nullptr) << "the close request was lost";
          ASSERT_EQ(t.HelpCalls.size(), 1u);
          EXPECT_EQ(t.HelpCalls[0].Command, static_cast<UINT>(HELP_QUIT));
-     }},
+     },
+     true},
     {"AMenuItemChosenDuringTheRenderingIsCarriedOutAfterIt", nullptr,
      [](HeldInputTest& t) {
          t.ChooseCreateWithThePointer();
@@ -246,7 +261,8 @@ const HeldInputCase HeldInputCases[] = {
          EXPECT_FALSE(IsWindow(t.Window));
          ASSERT_EQ(t.Children().size(), 1u);
          EXPECT_EQ(t.Children().front()->Title, "Mandelbrot #2");
-     }},
+     },
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Input, HeldInputTest, ::testing::ValuesIn(HeldInputCases),

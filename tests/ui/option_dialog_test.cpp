@@ -2,6 +2,7 @@
 // tabbing, clicks and list choices inside its modal loop, and OK or Cancel.
 
 #include "engine/complex_function.h"
+#include "engine/deep/deep_view.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "resources/resource.h"
@@ -171,6 +172,61 @@ TEST_F(OptionDialogTest, OkWithoutChangesHandsBackEveryDigit) {
     EXPECT_EQ(Child()->ImageView.YExtent, view.YExtent);
     EXPECT_EQ(Child()->ImageView.PixelsPerUnit, view.PixelsPerUnit);
     EXPECT_EQ(Child()->ImageBitmap, nullptr) << "nothing is computed until Calculate";
+}
+
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+
+// A value typed into a box and a key pressed at once, the focus still in the box.
+struct TypedThenKey {
+    const char* Name;
+    int Box;
+    const char* Text;
+    WPARAM Key;
+    Settings Expected;
+};
+
+const TypedThenKey TypedThenKeys[] = {
+    {"MaxIterationsEnter", IDC_MAXITER, "555", VK_RETURN, {555, -2.1, 1.25, 2.5, 0, 0}},
+    {"MaxIterations40Enter", IDC_MAXITER, "40", VK_RETURN, {40, -2.1, 1.25, 2.5, 0, 0}},
+    {"LeftXEnter", IDC_LEFTX, "-1.5", VK_RETURN, {100, -1.5, 1.25, 2.5, 0, 0}},
+    {"TopYEnter", IDC_TOPY, "0.75", VK_RETURN, {100, -2.1, 0.75, 2.5, 0, 0}},
+    {"YExtentEnter", IDC_YEXTENT, "0.5", VK_RETURN, {100, -2.1, 1.25, 0.5, 0, 0}},
+    {"MagnificationEnter", IDC_MAGNIFICATION, "4", VK_RETURN, {100, -2.1, 1.25, 0.25, 0, 0}},
+    {"MaxIterationsEscape", IDC_MAXITER, "555", VK_ESCAPE, Defaults},
+    {"LeftXEscape", IDC_LEFTX, "-1.5", VK_ESCAPE, Defaults},
+};
+
+// Enter is OK, and the value being typed counts as if the focus had left its box; Escape is
+// Cancel and loses it. The next Calculate renders what the dialog handed back.
+TEST_F(OptionDialogTest, EnterRightAfterTypingKeepsTheValueAndEscapeLosesIt) {
+    for (const TypedThenKey& c : TypedThenKeys) {
+        SCOPED_TRACE(c.Name);
+        SetChild(Defaults);
+        bool opened = false;
+        bool endedByTheKey = false;
+        TestSeams::OnNextModalDialog([&](HWND dialog) {
+            opened = true;
+            TestSeams::TypeIntoControl(dialog, c.Box, c.Text);
+            TestSeams::KeyInput(WM_KEYDOWN, c.Key);
+            endedByTheKey = !TestSeams::LookOfDialog(dialog).Shown;
+            if (!endedByTheKey) {
+                TestSeams::ClickControl(dialog, IDCANCEL);
+            }
+        });
+        Command(CM_SETTYPE);
+        ASSERT_TRUE(opened) << "the Options dialog did not open";
+        EXPECT_TRUE(endedByTheKey) << "the key did not end the dialog";
+        ExpectChild(c.Expected);
+        ExpectDefaults(c.Expected);
+
+        Command(CM_CALCULATE);
+        const ImageView& shown = Child()->ImageView;
+        EXPECT_EQ(shown.MaxIterations, c.Expected.MaxIterations);
+        EXPECT_EQ(shown.LeftX, c.Expected.LeftX);
+        EXPECT_EQ(shown.TopY, c.Expected.TopY);
+        EXPECT_EQ(shown.YExtent, c.Expected.YExtent);
+    }
 }
 
 struct EdgeBox {
@@ -415,8 +471,6 @@ TEST_F(OptionDialogTest, RefusedValuesLeaveTheBoxAsItWas) {
         const char* Typed;
     };
     const Case cases[] = {
-        {IDC_YEXTENT, "1e-320"},
-        {IDC_YEXTENT, "-1e-320"},
         {IDC_YEXTENT, "1e309"},
         {IDC_YEXTENT, "inf"},
         {IDC_YEXTENT, "-inf"},
@@ -462,6 +516,56 @@ TEST_F(OptionDialogTest, TinyValuesWithinTheRangeAreTaken) {
     ExpectChild({100, 1e-320, -1e-320, 1e-300, 0, 0});
 }
 
+// Extents past doubles are taken, and the view keeps its numbers in full: the boxes show them
+// and the magnification they make.
+TEST_F(OptionDialogTest, ExtentsPastDoublesAreTakenInFull) {
+    struct Case {
+        const char* Typed;
+        const char* Magnification;
+    };
+    const Case cases[] = {{"1e-320", "1e+320"}, {"-1e-320", "-1e+320"}, {"1e-1000", "1e+1000"}};
+    for (const Case& c : cases) {
+        RunOptions([&](HWND dialog) {
+            Enter(dialog, IDC_YEXTENT, c.Typed);
+            EXPECT_EQ(Text(dialog, IDC_YEXTENT), c.Typed);
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), c.Magnification);
+        });
+        ASSERT_TRUE(Child()->Deep) << c.Typed;
+        EXPECT_EQ(Child()->Deep->Extent.ToText(), c.Typed);
+        EXPECT_EQ(Child()->LeftX, -2.1);
+        SetChild(Defaults);
+    }
+}
+
+// Typed numbers of any length come back from OK and show again digit for digit.
+TEST_F(OptionDialogTest, TypedDeepViewsRoundTripDigitForDigit) {
+    const char* left = "-0.74364388703715870475219150611477051836243845";
+    const char* top = "0.13182590420531197049313205371356";
+    RunOptions([&](HWND dialog) {
+        Enter(dialog, IDC_LEFTX, left);
+        Enter(dialog, IDC_TOPY, top);
+        Enter(dialog, IDC_YEXTENT, "2.5e-30");
+    });
+    ASSERT_TRUE(Child()->Deep);
+    EXPECT_EQ(Child()->Deep->Left.ToText(), left);
+    EXPECT_EQ(Child()->Deep->Top.ToText(), top);
+    RunOptions([&](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_LEFTX), left);
+        EXPECT_EQ(Text(dialog, IDC_TOPY), top);
+        // Fifteen digits that read back to the number show as always.
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(2.5e-30));
+        Click(dialog, IDC_ZOOMIN);
+        EXPECT_EQ(Text(dialog, IDC_YEXTENT), Shown(1.25e-30));
+        Click(dialog, IDC_MOVERIGHT);
+        // The decimal sum, to a digit far below the view's pixels (binary numbers in full are
+        // not decimal ones).
+        const std::string moved = "-0.74364388703715870475219150611445801836243845";
+        EXPECT_EQ(Text(dialog, IDC_LEFTX).substr(0, moved.size()), moved);
+        EXPECT_LT(Text(dialog, IDC_LEFTX).size(), moved.size() + 40);
+    });
+    EXPECT_EQ(Child()->Deep->Extent.ToText(), "1.25e-30");
+}
+
 // A mouse zoom can leave a child with an extent whose reciprocal overflows; passing through
 // the boxes must not turn it into a zero extent.
 TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
@@ -481,7 +585,10 @@ TEST_F(OptionDialogTest, AnExtentOpenedOutsideTheRangeSurvivesTabbing) {
             const std::string extent = Text(dialog, IDC_YEXTENT);
             TabThrough(dialog, box);
             EXPECT_EQ(Text(dialog, IDC_YEXTENT), extent) << box;
-            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION), "             inf") << box;
+            // The extent box reads its text in full now, and the magnification shows its depth.
+            EXPECT_EQ(Text(dialog, IDC_MAGNIFICATION),
+                      box == IDC_YEXTENT ? "1.00001113294126e+320" : "             inf")
+                << box;
         });
         ExpectChild({100, -2.1, 1.25, 1e-320, 0, 0});
     }
@@ -518,12 +625,17 @@ TEST_F(OptionDialogTest, TheViewButtonsZoomAboutTheTopLeftCornerAndMoveByAQuarte
     }
 }
 
-TEST_F(OptionDialogTest, AThousandZoomsStopAtTheLastUsableExtent) {
+// Past doubles the zooms go on in full, keeping the top-left corner exactly.
+TEST_F(OptionDialogTest, AThousandZoomsGoOnPastDoublesInFull) {
     RunOptions([](HWND dialog) { Click(dialog, IDC_ZOOMIN, 1100); });
-    const double smallest = Child()->YExtent;
-    EXPECT_TRUE(IsUsableExtent(smallest)) << smallest;
-    EXPECT_TRUE(std::isfinite(Child()->Magnification));
-    EXPECT_FALSE(IsUsableExtent(smallest / 2.0)) << "stopped before the last usable halving";
+    ASSERT_TRUE(Child()->Deep);
+    const BigFloat expected = BigFloat(2.5, 64) / BigFloat(std::ldexp(1.0, 1000), 64) /
+                              BigFloat(std::ldexp(1.0, 100), 64);
+    EXPECT_TRUE(Child()->Deep->Extent == expected) << Child()->Deep->Extent.ToText();
+    EXPECT_EQ(Child()->YExtent, 0.0) << "no double is that small";
+    // The corner is the doubles' from before the zooms went past them, exactly.
+    EXPECT_TRUE(Child()->Deep->Left == BigFloat(-2.1, 53));
+    EXPECT_TRUE(Child()->Deep->Top == BigFloat(1.25, 53));
     EXPECT_EQ(Child()->LeftX, -2.1);
     EXPECT_EQ(Child()->TopY, 1.25);
 

@@ -33,10 +33,11 @@ protected:
         TestSeams::SetFileDialogHandler(
             [this](HWND, bool save, const std::string& title, std::string& file) {
                 Dialogs.push_back({save, title, file});
-                if (Answer.empty()) {
+                if (Answers.empty()) {
                     return false;
                 }
-                file = Answer;
+                file = Answers.front();
+                Answers.erase(Answers.begin());
                 return true;
             });
     }
@@ -52,13 +53,13 @@ protected:
 
     // The active child's image saved as the file, the dialog answered with it.
     void SaveAs(const std::string& file) {
-        Answer = file;
+        Answers = {file};
         Command(CM_SAVEIMAGE);
     }
     // The file opened from the frame; the new child, or null when none was made.
     TMyMDIChild* Open(const std::string& file) {
         const std::size_t before = Children().size();
-        Answer = file;
+        Answers = {file};
         Command(CM_OPENIMAGE);
         return Children().size() > before ? Children().back() : nullptr;
     }
@@ -91,7 +92,7 @@ protected:
         std::string Start;
     };
     std::vector<DialogCall> Dialogs;
-    std::string Answer; // empty: Cancel
+    std::vector<std::string> Answers; // one for each dialog, in turn; none left: Cancel
     std::string Folder;
 };
 
@@ -292,7 +293,7 @@ TEST_F(PictureFileTest, AMouseZoomOnAnOpenedChildSetsTheViewTheSaverWould) {
 TEST_F(PictureFileTest, TheSaveDialogStartsFromTheViewsNameAndCancelWritesNothing) {
     SetClientSize(Child, 30, 20);
     Command(CM_CALCULATE);
-    Answer.clear();
+    Answers.clear();
     Command(CM_SAVEIMAGE);
     ASSERT_EQ(Dialogs.size(), 1u);
     EXPECT_TRUE(Dialogs[0].Save);
@@ -354,6 +355,10 @@ TEST_F(PictureFileTest, AFailedWriteNamesTheFileAndLeavesNoFileAndTheChildAsItWa
     const std::vector<uint32_t> shown = Shown(Child, 30, 20);
     const std::string file = In("missing-folder/a.png");
     SaveAs(file);
+    // The dialog comes back with the name that failed, to try again; here it is cancelled.
+    ASSERT_EQ(Dialogs.size(), 2u);
+    EXPECT_TRUE(Dialogs[1].Save);
+    EXPECT_EQ(Dialogs[1].Start, file);
     ASSERT_EQ(MessageBoxes.size(), 1u);
     EXPECT_EQ(MessageBoxes[0].Caption, "Save Image As");
     EXPECT_NE(MessageBoxes[0].Text.find("Cannot save " + file + ":\n"), std::string::npos);
@@ -394,6 +399,25 @@ TEST_F(PictureFileTest, AWriteFailingAtAnyStepSaysWhyAndKeepsTheOldFile) {
         std::ifstream kept(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old picture");
     }
+}
+
+// The dialog that comes back after a failed write takes a name that works: the picture is saved
+// there, as it would have been the first time.
+TEST_F(PictureFileTest, AFailedWriteBringsTheDialogBackAndTheNextNameSaves) {
+    SetClientSize(Child, 30, 20);
+    Command(CM_CALCULATE);
+    const std::string bad = In("missing-folder/a.png");
+    const std::string good = In("a.png");
+    Answers = {bad, good};
+    Command(CM_SAVEIMAGE);
+    ASSERT_EQ(Dialogs.size(), 2u);
+    EXPECT_EQ(Dialogs[1].Start, bad);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_NE(MessageBoxes[0].Text.find("Cannot save " + bad), std::string::npos);
+    const PictureReading reading = ReadPictureFile(good);
+    ASSERT_NE(reading.Read, nullptr) << reading.Error;
+    EXPECT_EQ(reading.Read->Indices.Width, 30);
+    EXPECT_EQ(StoredImage(Child).size(), reading.Read->Indices.Pixels.size());
 }
 
 TEST_F(PictureFileTest, EachKindOfBadFileGivesItsMessageAndMakesNothing) {

@@ -71,7 +71,13 @@ struct ReaderCase {
 };
 
 const ReaderCase ReaderCases[] = {
-    {"ExtentWithAnInfiniteReciprocal", "extent", "1e-320", false, IDC_YEXTENT},
+    // An extent past doubles makes a view that keeps its numbers in full.
+    {"ExtentWithAnInfiniteReciprocal", "extent", "1e-320", true, IDC_YEXTENT},
+    {"ExtentFarPastDoubles", "extent", "1e-1000", true, IDC_YEXTENT},
+    {"MalformedExtentPastDoubles", "extent", "1e-1000x", false, IDC_YEXTENT},
+    {"ExtentBeyondDoubles", "extent", "1e400", false, IDC_YEXTENT},
+    {"ZeroExtentPastDoubles", "extent", "0e-1000", false},
+    {"LeftOfFortyDigits", "left", "-0.7436438870371587047521915061147705183624", true, IDC_LEFTX},
     {"SmallExtent", "extent", "1e-300", true, IDC_YEXTENT},
     {"InfiniteLeft", "left", "inf", false, IDC_LEFTX},
     {"ZeroIterations", "iterations", "0", false},

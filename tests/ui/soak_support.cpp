@@ -1,6 +1,7 @@
 #include "tests/ui/soak_support.h"
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/draw_block_plain.h"
 #include "engine/index_image.h"
 #include "platform/test_seams.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 
@@ -138,7 +140,10 @@ PixelSize ClientSize(const TMyMDIChild& child) {
 std::vector<uint8_t> EngineIndices(const FractalParams& view, PixelSize size) {
     IndexImage image(static_cast<int16_t>(size.Width), static_cast<int16_t>(size.Height));
     IndexImageSink sink(image);
-    RenderContext context = RenderContextFor(view, static_cast<int16_t>(size.Height));
+    // A deep view counts its pixels in full, as every rendering of it does.
+    const std::unique_ptr<DeepPointColors> deep =
+        DeepColorsFor(view, size.Width, size.Height, [] { return false; });
+    RenderContext context = RenderContextFor(view, static_cast<int16_t>(size.Height), deep.get());
     DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(size.Width - 1),
                    static_cast<int16_t>(size.Height - 1));
     return image.Pixels;

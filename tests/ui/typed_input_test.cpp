@@ -3,6 +3,7 @@
 // renders it as the engine does.
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "resources/resource.h"
@@ -67,6 +68,7 @@ FractalParams ViewOf(const TMyMDIChild& child) {
     view.LeftX = child.LeftX;
     view.TopY = child.TopY;
     view.YExtent = child.YExtent;
+    view.Deep = child.Deep;
     view.Accuracy = child.Accuracy;
     view.CalcAllPoints = child.CalcAllPoints;
     view.FunctionIndex = child.FunctionIndex;
@@ -139,7 +141,9 @@ TEST_F(TypedInputTest, AnythingTypedLeavesAViewThatRenders) {
         const FractalParams view = ViewOf(c);
         ASSERT_NE(c.MaxIterations, 0);
         ASSERT_TRUE(std::isfinite(c.LeftX) && std::isfinite(c.TopY)) << c.LeftX << " " << c.TopY;
-        ASSERT_TRUE(std::isfinite(c.YExtent) && c.YExtent != 0 && std::isfinite(1 / c.YExtent))
+        // An extent past doubles is kept in full.
+        ASSERT_TRUE(std::isfinite(c.YExtent) &&
+                    (c.Deep || (c.YExtent != 0 && std::isfinite(1 / c.YExtent))))
             << c.YExtent;
         ASSERT_EQ(c.Magnification, 1 / c.YExtent);
         ASSERT_TRUE(c.FractalType >= 0 && c.FractalType < FractalTypeCount);
@@ -154,7 +158,7 @@ TEST_F(TypedInputTest, AnythingTypedLeavesAViewThatRenders) {
         ASSERT_NE(c.ImageBitmap, nullptr);
         char title[40];
         std::snprintf(title, sizeof title, "Mag: %g", 1 / c.YExtent);
-        EXPECT_EQ(c.Title, title);
+        EXPECT_EQ(c.Title, c.Deep ? "Mag: " + MagnificationText(view) : std::string(title));
         EXPECT_EQ(c.StopRequested, stop ? 1 : 0);
         if (!stop) {
             ASSERT_TRUE(StoredIndices(c) == EngineIndices(view, {24, 18}))

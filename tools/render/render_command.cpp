@@ -1,6 +1,7 @@
 #include "render_command.h"
 
 #include "engine/complex_function.h"
+#include "engine/deep_plane_view.h"
 #include "engine/fractal_palette.h"
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
@@ -104,7 +105,10 @@ std::unique_ptr<IndexImage> Render(const RenderOptions& o, const ParallelRender&
     std::unique_ptr<IndexImage> indices;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
-        stats = RenderImage(RenderContextFor(o.Settings.View, o.Height), *indices, how);
+        // A batch rendering is never stopped: the deep counts, made once, serve every thread.
+        const std::unique_ptr<DeepPointColors> deep =
+            DeepColorsFor(o.Settings.View, o.Width, o.Height, [] { return false; });
+        stats = RenderImage(RenderContextFor(o.Settings.View, o.Height, deep.get()), *indices, how);
     } catch (const std::bad_alloc&) {
         Report(err,
                QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));

@@ -121,6 +121,28 @@ TEST(PerturbedThreads, RowsOnManyThreadsEqualPixelsOneByOne) {
     }
 }
 
+// A row may count its pixels several at a time (the lanes of "mandel" in doubles) and must give
+// exactly the counts of one pixel after another, on every view of the table: those whose
+// reference ends before their pixels do, and those where the tables skip most updates.
+TEST(PerturbedRows, RowsEqualPixelsOneByOneOnEveryView) {
+    for (const PerturbedView& v : Views) {
+        const DeepView view =
+            ViewAround(v.Place, v.Extent, v.OffsetX, v.OffsetY, v.Width, v.Height);
+        const DeepPointColors colors(view, {v.Type, v.Limit, 0}, v.Width, v.Height, nullptr);
+        std::vector<int32_t> alone;
+        for (int py = 0; py < v.Height; ++py) {
+            for (int px = 0; px < v.Width; ++px) {
+                alone.push_back(colors.Count(px, py));
+            }
+        }
+        std::vector<int32_t> rows(alone.size());
+        for (int py = 0; py < v.Height; ++py) {
+            ASSERT_TRUE(colors.CountRow(0, py, v.Width, rows.data() + py * v.Width));
+        }
+        EXPECT_EQ(rows, alone) << v.Name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DeepViews, Perturbed, testing::ValuesIn(Views),
                          [](const testing::TestParamInfo<PerturbedView>& info) {
                              return std::string(info.param.Name);
