@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
@@ -57,9 +58,9 @@ public:
     }
 
 private:
-    // Memory zeroed by the system page by page as it is first touched: the threads that render
-    // fill it as they go, rather than one thread before they start. In pages of 2 MiB where the
-    // system has them, so that the threads are not held up by a fault every 4 KiB.
+    // Mapped in pages of 2 MiB where the system has them, and zeroed here, before any thread
+    // shares it: pages that many threads fault in at once hold each other up, many times over
+    // the cost of zeroing them on one.
     struct Unmap {
         size_t Size = 0;
         void operator()(uint8_t* p) const { munmap(p, Size); }
@@ -73,6 +74,7 @@ private:
             throw std::bad_alloc();
         }
         madvise(p, size, MADV_HUGEPAGE);
+        std::memset(p, 0, size);
         return Memory(static_cast<uint8_t*>(p), Unmap{size});
     }
 
