@@ -120,11 +120,12 @@ const int Registered = [] {
         if (!RunsInLanes(type)) {
             continue;
         }
-        for (const auto& [name, backend] : {std::pair{"portable", PointBackend::Portable},
-                                            std::pair{"avx2", PointBackend::Avx2}}) {
+        for (PointBackend backend :
+             {PointBackend::Portable, PointBackend::Avx2, PointBackend::Avx512}) {
             benchmark::RegisterBenchmark(
-                (std::string("Lanes/") + name + "/" + FractalTypeNames[type]).c_str(), BM_Lanes,
-                backend, type, start, false);
+                (std::string("Lanes/") + PointBackendName(backend) + "/" + FractalTypeNames[type])
+                    .c_str(),
+                BM_Lanes, backend, type, start, false);
         }
     }
     for (const bool looking : {false, true}) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,18 @@ public:
     explicit RatioReporter(std::function<void(const RatioReporter&)> printRatios)
         : PrintRatios(std::move(printRatios)) {}
 
+    // With --benchmark_repetitions, a benchmark's time is the median of its repetitions.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                continue;
+            }
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration && Medians.count(name) == 0) {
+                Times[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                Times[name] = run.GetAdjustedRealTime();
+                Medians.insert(name);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -42,4 +51,5 @@ public:
 private:
     std::function<void(const RatioReporter&)> PrintRatios;
     std::map<std::string, double> Times;
+    std::set<std::string> Medians; // the benchmarks whose time is a median
 };

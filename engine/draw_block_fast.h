@@ -11,47 +11,14 @@
 // given up, and a small block whose points were still to come is left as it is, its provisional
 // fill. Up to the stop the calls are still those of the plain recursion.
 
+#include "block_lookahead.h"
+#include "edge_sample_order.h"
 #include "point_batch.h"
 #include "render_context.h"
 
 #include <algorithm>
 #include <cstdint>
-
-// The edge samples of one block in the order they are compared: the top and bottom edges pair by
-// pair (top from the left, bottom from the right), then the left and right edges (left from the
-// bottom, right from the top).
-struct EdgeSampleOrder {
-    EdgeSampleOrder(const RenderContext& context, int16_t left, int16_t top, int16_t right,
-                    int16_t bottom)
-        : Left(left), Top(top), Right(right), Bottom(bottom) {
-        const int32_t width = int32_t{right} - left;
-        const int32_t height = int32_t{bottom} - top;
-        HorizontalStep = EdgeStep(context, width);
-        VerticalStep = EdgeStep(context, height);
-        HorizontalPairs = width >= 0 ? width / HorizontalStep + 1 : 0;
-        VerticalPairs = height >= 0 ? height / VerticalStep + 1 : 0;
-    }
-
-    int32_t Count() const { return 2 * (HorizontalPairs + VerticalPairs); }
-
-    // Sample j: pair j / 2, first or second of its pair.
-    void Point(int32_t j, int16_t& x, int16_t& y) const {
-        const bool second = (j & 1) != 0;
-        if (j < 2 * HorizontalPairs) {
-            const int32_t i = (j >> 1) * HorizontalStep;
-            x = static_cast<int16_t>(second ? Right - i : Left + i);
-            y = second ? Bottom : Top;
-        } else {
-            const int32_t i = ((j - 2 * HorizontalPairs) >> 1) * VerticalStep;
-            x = second ? Right : Left;
-            y = static_cast<int16_t>(second ? Top + i : Bottom - i);
-        }
-    }
-
-    int16_t Left, Top, Right, Bottom;
-    int32_t HorizontalStep, VerticalStep;
-    int32_t HorizontalPairs, VerticalPairs;
-};
+#include <memory>
 
 // The first colours of a block, computed with those of its siblings: its centre, then its first
 // edge samples.
@@ -72,8 +39,10 @@ struct BlockOutcome {
 
 template <DrawBlockSink Sink> class BlockRenderer {
 public:
-    BlockRenderer(RenderContext& context, Sink& sink, PointBatch& batch)
-        : Context(context), Output(sink), Batch(batch) {
+    // With a lookahead, the batch must publish to a cache that only renderings fill.
+    BlockRenderer(RenderContext& context, Sink& sink, PointBatch& batch,
+                  BlockLookahead* lookahead = nullptr)
+        : Context(context), Output(sink), Batch(batch), Lookahead(lookahead) {
         if constexpr (LooksMeanwhile<Sink>) {
             Break = {&BlockRenderer::StopMeanwhile, this};
         }
@@ -84,10 +53,17 @@ public:
     using Outcome = BlockOutcome;
 
     // The whole recursion over the block. The four quadrants of a split block start together:
-    // their centres and first samples are computed in one batch before the first is drawn.
+    // their centres and first samples are computed in one batch before the first is drawn. With
+    // a lookahead, a block small enough has the colours of its whole recursion computed first;
+    // prepared, that is done already for this block.
     void Draw(int16_t left, int16_t top, int16_t right, int16_t bottom,
-              const BlockStart* start = nullptr) {
-        const Outcome outcome = Examine(left, top, right, bottom, start);
+              const BlockStart* start = nullptr, bool prepared = false) {
+        if (!prepared && Lookahead != nullptr && !Context.StopRequested &&
+            BlockLookahead::Covers(Context, int64_t{right - left + 1} * (bottom - top + 1))) {
+            Lookahead->Prepare(Context, Batch, *Batch.Cache(), Stop(), left, top, right, bottom);
+            prepared = true;
+        }
+        const Outcome outcome = Examine(left, top, right, bottom, start, prepared);
         if (!outcome.Split) {
             return;
         }
@@ -99,19 +75,21 @@ public:
                                          {left, my, mx, bottom},
                                          {mx, top, right, my}};
         BlockStart starts[4] = {};
-        if (!Context.StopRequested) {
+        if (!Context.StopRequested && !prepared) {
             StartBlocks(quadrants, starts);
         }
         for (int q = 0; q < 4; ++q) {
-            Draw(quadrants[q][0], quadrants[q][1], quadrants[q][2], quadrants[q][3], &starts[q]);
+            Draw(quadrants[q][0], quadrants[q][1], quadrants[q][2], quadrants[q][3], &starts[q],
+                 prepared);
         }
     }
 
     // One block up to its split: the sampling, and then the fill or the point-by-point
     // computation. A split block's provisional fill is left to the caller. start, if given,
-    // holds the block's first colours.
+    // holds the block's first colours; prepared, the lookahead has put every colour the block
+    // asks for in the cache, so that each is looked up there alone, never computed ahead.
     Outcome Examine(int16_t left, int16_t top, int16_t right, int16_t bottom,
-                    const BlockStart* start = nullptr) {
+                    const BlockStart* start = nullptr, bool prepared = false) {
         if (Context.StopRequested) {
             return {};
         }
@@ -130,7 +108,7 @@ public:
         outcome.MidY = BlockMiddle(top, bottom);
 
         const EdgeSampleOrder order(Context, left, top, right, bottom);
-        Samples samples(Batch, point, order, Stop());
+        Samples samples(Batch, point, order, Stop(), prepared);
         const int32_t centre = samples.Begin(outcome.MidX, outcome.MidY, start);
         if (centre < 0) {
             return {}; // a stop gave the centre up: nothing of the block can be drawn
@@ -176,11 +154,14 @@ private:
     class Samples {
     public:
         Samples(PointBatch& batch, const PointColorSettings& point, const EdgeSampleOrder& order,
-                const IterationBreak* stop)
-            : Batch(batch), Point(point), Order(order), Stop(stop) {}
+                const IterationBreak* stop, bool prepared)
+            : Batch(batch), Point(point), Order(order), Stop(stop), Prepared(prepared) {}
 
         // The centre's colour, with the first chunk of samples; -1 when a stop gave it up.
         int32_t Begin(int16_t mx, int16_t my, const BlockStart* start) {
+            if (Prepared) {
+                return Batch.ColorOf(Point, mx, my, Stop);
+            }
             if (start != nullptr && start->Count > 0) {
                 Held = start->Colors + 1;
                 End = start->Count - 1;
@@ -195,6 +176,14 @@ private:
         // Sample j, or -1 when a stop gave it up; j never goes back, and skips only what the
         // loops skip.
         int32_t At(int32_t j) {
+            if (Prepared) {
+                int16_t x;
+                int16_t y;
+                Order.Point(j, x, y);
+                const int32_t color = Batch.ColorOf(Point, x, y, Stop);
+                Consumed += color >= 0 ? 1 : 0;
+                return color;
+            }
             if (j >= End) {
                 if (GivenUp) {
                     return -1;
@@ -234,6 +223,7 @@ private:
         const PointColorSettings& Point;
         const EdgeSampleOrder& Order;
         const IterationBreak* Stop;
+        const bool Prepared;
         bool GivenUp = false;
         const uint16_t* Held = nullptr; // the colours of a BlockStart, else those of the batch
         int32_t First = 0;              // samples First..End-1 are at hand
@@ -341,13 +331,25 @@ private:
     RenderContext& Context;
     Sink& Output;
     PointBatch& Batch;
+    BlockLookahead* Lookahead;
     IterationBreak Break;
 };
 
-// The recursion with batched points on the given back-end.
+// The recursion with batched points on the given back-end. Without colours shared by threads
+// working ahead it keeps its own where that pays, so that a pixel asked for again is computed
+// once: the corner that quadrants share, the samples of a block then computed point by point;
+// near detail, a fifth of the points the recursion asks for.
 template <DrawBlockSink Sink>
 void DrawBlockWith(PointBackend backend, RenderContext& context, Sink& sink, int16_t left,
                    int16_t top, int16_t right, int16_t bottom) {
-    PointBatch batch(backend, context.SharedColors);
-    BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
+    if (context.SharedColors != nullptr || !KeepsColors(context)) {
+        PointBatch batch(backend, context.SharedColors);
+        BlockRenderer<Sink>(context, sink, batch).Draw(left, top, right, bottom);
+        return;
+    }
+    const std::unique_ptr<PointColorCache> own = ColorCacheUpTo(right, bottom);
+    PointBatch batch(backend, own.get(), CacheReads::WholeBatch);
+    BlockLookahead lookahead;
+    BlockRenderer<Sink>(context, sink, batch, own != nullptr ? &lookahead : nullptr)
+        .Draw(left, top, right, bottom);
 }

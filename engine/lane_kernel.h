@@ -9,7 +9,7 @@
 // flight, Vectors, with:
 //   Set(double), Load(const double*), Store(double*, V), Add, Sub, Mul, Neg,
 //   Greater(V, V) and GreaterEqual(V, V) (ordered: false where either side is a NaN),
-//   Or(M, M), Bits(M) (lane i in bit i).
+//   Or(M, M), Bits(M) (lane i in bit i), Insert(V, int i, double) (lane i replaced).
 // Everything here, and everything of formula_step.h that it uses, depends on Lanes, so a back-end
 // built with other instruction-set flags shares no compiled function with the rest.
 
@@ -59,12 +59,19 @@ template <class Lanes> struct LaneKernel {
                     int32_t* counts, const IterationBreak* stop) {
         static_assert(Type == 0 || Type == 1 || Type == 3 || Type == 6);
         State s;
+        Zs z;
         int32_t next = 0;
         // Lane l holds the result of update step - Start[l] of its point, not yet tested.
         int64_t step = 1;
         int active = 0;
-        for (int l = 0; l < Count; ++l) {
-            active += Take<Type>(s, l, xs, ys, count, next, step);
+        for (int k = 0; k < Vectors; ++k) {
+            const V zero = Lanes::Set(0.0);
+            Lanes::Store(s.X + k * Width, zero);
+            Lanes::Store(s.Y + k * Width, zero);
+            z.A[k] = z.B[k] = z.PA[k] = z.PB[k] = zero;
+            for (int i = 0; i < Width; ++i) {
+                active += Take<Type>(s, z, k, i, xs, ys, count, next, step);
+            }
         }
         int64_t deadline = Deadline(s, maxCount);
         // Looking, Advance also halts at the next look, as at a deadline that no lane reaches.
@@ -74,7 +81,7 @@ template <class Lanes> struct LaneKernel {
             if constexpr (Looking) {
                 halt = deadline < lookAt ? deadline : lookAt;
             }
-            const unsigned escaped = Advance<Type>(s, halt, step);
+            const unsigned escaped = Advance<Type>(s, z, halt, step);
             // Advance has already made the next update of every lane; those that finished at
             // step get a new point instead.
             const int64_t finishedAt = step++;
@@ -99,15 +106,9 @@ template <class Lanes> struct LaneKernel {
             }
             // A new point's deadline is the latest of all, so the earliest changes only when
             // the lane that held it finishes.
-            bool earliestFinished = atDeadline;
-            while (finished != 0) {
-                const int l = __builtin_ctz(finished);
-                finished &= finished - 1;
-                earliestFinished = earliestFinished || s.Start[l] + maxCount == deadline;
-                counts[s.Slot[l]] = static_cast<int32_t>(finishedAt - s.Start[l]);
-                active -= 1 - Take<Type>(s, l, xs, ys, count, next, step);
-            }
-            if (earliestFinished) {
+            if (Refill<Type>(s, z, finished, finishedAt, deadline, maxCount, xs, ys, count, next,
+                             active, counts) ||
+                atDeadline) {
                 deadline = Deadline(s, maxCount);
             }
         }
@@ -115,16 +116,22 @@ template <class Lanes> struct LaneKernel {
     }
 
 private:
-    // Each lane's values between runs of Advance.
+    static constexpr unsigned VectorBits = (1u << Width) - 1;
+
+    // Each lane's point and bookkeeping.
     struct State {
         alignas(64) double X[Count];
         alignas(64) double Y[Count];
-        alignas(64) double A[Count]; // z = a + bi
-        alignas(64) double B[Count];
-        alignas(64) double PA[Count]; // the z before the last update, for "manowar"
-        alignas(64) double PB[Count];
         int64_t Start[Count];
         int32_t Slot[Count]; // index of the lane's point, or -1 when the lane is idle
+    };
+
+    // Every lane's z = a + bi, and for "manowar" the z before the last update, pa + pb i. They
+    // stay in registers from one run of Advance to the next: a new point is put into its lane
+    // there, never through memory.
+    struct Zs {
+        V A[Vectors], B[Vectors];
+        V PA[Vectors], PB[Vectors];
     };
 
     // The step at which the first busy lane reaches maxCount.
@@ -138,50 +145,69 @@ private:
         return deadline;
     }
 
-    // Puts the next point, if any, into lane l with its first update made; returns 1 when it
-    // did. The first update is the same arithmetic as every other, one lane at a time.
+    // Puts the next point, if any, into lane i of vector k with its first update made; returns
+    // 1 when it did. The first update is the same arithmetic as every other, one lane at a time.
     template <int Type>
-    static int Take(State& s, int l, const double* xs, const double* ys, int32_t count,
-                    int32_t& next, int64_t step) {
+    static int Take(State& s, Zs& z, int k, int i, const double* xs, const double* ys,
+                    int32_t count, int32_t& next, int64_t step) {
+        const int l = k * Width + i;
+        double x = 0.0, y = 0.0, a = 0.0, b = 0.0, pa = 0.0, pb = 0.0;
+        int taken = 0;
         if (next >= count) {
             // An idle lane runs on from zero, where every formula type stays and never escapes.
             s.Slot[l] = -1;
-            s.X[l] = s.Y[l] = s.A[l] = s.B[l] = s.PA[l] = s.PB[l] = 0.0;
-            return 0;
+        } else {
+            x = xs[next];
+            y = ys[next];
+            s.Slot[l] = next++;
+            s.Start[l] = step - 1;
+            using Ops = ScalarArithmetic<Lanes>;
+            StartZ<Type, Ops>(x, y, a, b, pa, pb);
+            UpdateZ<Type, Ops>(x, y, a * a, b * b, a, b, pa, pb);
+            taken = 1;
         }
-        const double x = xs[next];
-        const double y = ys[next];
-        s.Slot[l] = next++;
-        s.Start[l] = step - 1;
-        s.X[l] = x;
-        s.Y[l] = y;
-        using Ops = ScalarArithmetic<Lanes>;
-        double a, b, pa, pb;
-        StartZ<Type, Ops>(x, y, a, b, pa, pb);
-        UpdateZ<Type, Ops>(x, y, a * a, b * b, a, b, pa, pb);
-        s.A[l] = a;
-        s.B[l] = b;
-        s.PA[l] = pa;
-        s.PB[l] = pb;
-        return 1;
+        const int o = k * Width;
+        Lanes::Store(s.X + o, Lanes::Insert(Lanes::Load(s.X + o), i, x));
+        Lanes::Store(s.Y + o, Lanes::Insert(Lanes::Load(s.Y + o), i, y));
+        z.A[k] = Lanes::Insert(z.A[k], i, a);
+        z.B[k] = Lanes::Insert(z.B[k], i, b);
+        if constexpr (Type == 6) {
+            z.PA[k] = Lanes::Insert(z.PA[k], i, pa);
+            z.PB[k] = Lanes::Insert(z.PB[k], i, pb);
+        }
+        return taken;
+    }
+
+    // Records the counts of the finished lanes (lane i of vector k in bit k * Width + i) and puts
+    // the next points into them; true when one of them held the earliest deadline.
+    template <int Type>
+    static bool Refill(State& s, Zs& z, unsigned finished, int64_t finishedAt, int64_t deadline,
+                       int32_t maxCount, const double* xs, const double* ys, int32_t count,
+                       int32_t& next, int& active, int32_t* counts) {
+        bool earliestFinished = false;
+#pragma GCC unroll 16
+        for (int k = 0; k < Vectors; ++k) {
+            for (unsigned bits = (finished >> (k * Width)) & VectorBits; bits != 0;
+                 bits &= bits - 1) {
+                const int i = __builtin_ctz(bits);
+                const int l = k * Width + i;
+                earliestFinished = earliestFinished || s.Start[l] + maxCount == deadline;
+                counts[s.Slot[l]] = static_cast<int32_t>(finishedAt - s.Start[l]);
+                active -= 1 - Take<Type>(s, z, k, i, xs, ys, count, next, finishedAt + 1);
+            }
+        }
+        return earliestFinished;
     }
 
     // Tests every lane's z and makes its next update, until a lane escapes or step reaches
     // deadline; returns the lanes that escaped, lane l of vector k in bit k * Width + l. The
     // squares of a test serve the update that follows it, as in Iterate.
-    template <int Type> static unsigned Advance(State& s, int64_t deadline, int64_t& step) {
-        V a[Vectors], b[Vectors];
-        [[maybe_unused]] V pa[Vectors];
-        [[maybe_unused]] V pb[Vectors];
-        for (int k = 0; k < Vectors; ++k) {
-            const int o = k * Width;
-            a[k] = Lanes::Load(s.A + o);
-            b[k] = Lanes::Load(s.B + o);
-            if constexpr (Type == 6) {
-                pa[k] = Lanes::Load(s.PA + o);
-                pb[k] = Lanes::Load(s.PB + o);
-            }
-        }
+    template <int Type>
+    static unsigned Advance(const State& s, Zs& z, int64_t deadline, int64_t& step) {
+        V* a = z.A;
+        V* b = z.B;
+        [[maybe_unused]] V* pa = z.PA;
+        [[maybe_unused]] V* pb = z.PB;
         M out[Vectors];
         for (;;) {
 #pragma GCC unroll 8
@@ -205,14 +231,7 @@ private:
         }
         unsigned escaped = 0;
         for (int k = 0; k < Vectors; ++k) {
-            const int o = k * Width;
-            Lanes::Store(s.A + o, a[k]);
-            Lanes::Store(s.B + o, b[k]);
-            if constexpr (Type == 6) {
-                Lanes::Store(s.PA + o, pa[k]);
-                Lanes::Store(s.PB + o, pb[k]);
-            }
-            escaped |= Lanes::Bits(out[k]) << o;
+            escaped |= Lanes::Bits(out[k]) << (k * Width);
         }
         return escaped;
     }

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The largest block one thread draws whole: a larger block batches more points together, and
+// some 32 blocks a thread keep every thread busy; towards the end the queue shares the larger
+// ones again.
+int64_t WholeAreaFor(const IndexImage& image, int threads) {
+    const int64_t area = int64_t{image.Width} * int64_t{image.Height};
+    return std::clamp<int64_t>(area / (32 * std::max(threads, 1)), BlockQueue::DefaultWholeArea,
+                               256 * 256);
+}
+
 // A block whose whole subtree is drawn, with its edges as the subtree left them: top row,
 // bottom row, left column, right column.
 struct FinishedBlock {
@@ -128,7 +137,8 @@ void WriteEdges(IndexImage& image, const FinishedBlock& b) {
 class Renderer {
 public:
     Renderer(const RenderContext& context, IndexImage& image, const ParallelRender& how)
-        : Context(context), Image(image), How(how), Queue(image.Width, image.Height),
+        : Context(context), Image(image), How(how), WholeArea(WholeAreaFor(image, how.Threads)),
+          Queue(image.Width, image.Height, ImageShares{WholeArea, std::max(how.Threads, 1)}),
           TotalArea(int64_t{image.Width} * int64_t{image.Height}) {
         Context.StopRequested = 0;
         Context.SharedColors = nullptr;
@@ -176,18 +186,30 @@ private:
         std::vector<FinishedBlock> Blocks;
     };
 
+    // A block drawn whole keeps the colours it computes in its thread's own cache, so that a
+    // pixel two of its blocks ask for is computed once, and no thread touches another's colours.
+    // The large blocks, a few hundred samples in all, are examined without.
     void Work(Worker& worker) {
         RenderContext context = Context;
-        PointBatch batch(How.Backend);
+        PointBatch examining(How.Backend);
+        const std::unique_ptr<PointColorCache> colors =
+            KeepsColors(context) ? ColorCacheFor(WholeArea) : nullptr;
+        PointBatch drawing(How.Backend, colors.get(), CacheReads::WholeBatch);
+        BlockLookahead lookahead;
         WorkOnBlocks(Queue, [&](const BlockNode& node, bool whole) {
             FinishedBlock block{node.Key, node.Left, node.Top, node.Right, node.Bottom, {}};
             BlockSink sink(Image, block, worker.Stats);
-            BlockRenderer<BlockSink> renderer(context, sink, batch);
             BlockOutcome outcome;
-            if (whole) {
-                renderer.Draw(node.Left, node.Top, node.Right, node.Bottom);
+            if (!whole) {
+                outcome = BlockRenderer<BlockSink>(context, sink, examining)
+                              .Examine(node.Left, node.Top, node.Right, node.Bottom);
+            } else if (colors != nullptr &&
+                       colors->Cover(node.Left, node.Top, node.Right, node.Bottom)) {
+                BlockRenderer<BlockSink>(context, sink, drawing, &lookahead)
+                    .Draw(node.Left, node.Top, node.Right, node.Bottom);
             } else {
-                outcome = renderer.Examine(node.Left, node.Top, node.Right, node.Bottom);
+                BlockRenderer<BlockSink>(context, sink, examining)
+                    .Draw(node.Left, node.Top, node.Right, node.Bottom);
             }
             if (outcome.Split) {
                 // The provisional fill is counted; the quadrants cover it all.
@@ -202,6 +224,7 @@ private:
     RenderContext Context;
     IndexImage& Image;
     const ParallelRender& How;
+    const int64_t WholeArea;
     BlockQueue Queue;
     const int64_t TotalArea;
 };

@@ -2,8 +2,11 @@
 
 #include "lane_kernel.h"
 
+#include <initializer_list>
+
 #if defined(VORTILUX_HAVE_AVX2)
 #include "point_backend_avx2.h"
+#include "point_backend_avx512.h"
 #endif
 
 namespace {
@@ -31,6 +34,10 @@ struct PortableLanes {
     static M GreaterEqual(V a, V b) { return a >= b; }
     static M Or(M a, M b) { return a | b; }
     static unsigned Bits(M m) { return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u); }
+    static V Insert(V v, int i, double value) {
+        v[i] = value;
+        return v;
+    }
 };
 
 bool CountIterationsPortable(int fractalType, const double* xs, const double* ys, int32_t count,
@@ -50,13 +57,37 @@ bool PointBackendAvailable(PointBackend backend) {
 #else
         return false;
 #endif
+    case PointBackend::Avx512:
+#if defined(VORTILUX_HAVE_AVX2)
+        return __builtin_cpu_supports("avx512f") != 0;
+#else
+        return false;
+#endif
     }
     return false;
 }
 
+const char* PointBackendName(PointBackend backend) {
+    switch (backend) {
+    case PointBackend::Portable:
+        return "portable";
+    case PointBackend::Avx2:
+        return "avx2";
+    case PointBackend::Avx512:
+        return "avx512";
+    }
+    return "";
+}
+
 PointBackend BestPointBackend() {
-    static const PointBackend best =
-        PointBackendAvailable(PointBackend::Avx2) ? PointBackend::Avx2 : PointBackend::Portable;
+    static const PointBackend best = [] {
+        for (PointBackend b : {PointBackend::Avx512, PointBackend::Avx2}) {
+            if (PointBackendAvailable(b)) {
+                return b;
+            }
+        }
+        return PointBackend::Portable;
+    }();
     return best;
 }
 
@@ -64,6 +95,10 @@ bool CountIterations(PointBackend backend, int fractalType, const double* xs, co
                      int32_t count, int32_t maxCount, int32_t* counts, const IterationBreak* stop) {
 #if defined(VORTILUX_HAVE_AVX2)
     static const bool hasAvx2 = PointBackendAvailable(PointBackend::Avx2);
+    static const bool hasAvx512 = PointBackendAvailable(PointBackend::Avx512);
+    if (backend == PointBackend::Avx512 && hasAvx512) {
+        return CountIterationsAvx512(fractalType, xs, ys, count, maxCount, counts, stop);
+    }
     if (backend == PointBackend::Avx2 && hasAvx2) {
         return CountIterationsAvx2(fractalType, xs, ys, count, maxCount, counts, stop);
     }

@@ -10,10 +10,14 @@ struct IterationBreak;
 enum class PointBackend {
     Portable, // plain C++ lanes, on every processor
     Avx2,     // 256-bit lanes, where the processor has AVX2
+    Avx512,   // 512-bit lanes, where the processor has AVX-512F
 };
 
 // Whether this build and this processor can run the back-end.
 bool PointBackendAvailable(PointBackend backend);
+
+// "portable", "avx2" or "avx512".
+const char* PointBackendName(PointBackend backend);
 
 // The fastest available back-end, decided once per process.
 PointBackend BestPointBackend();

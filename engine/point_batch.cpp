@@ -43,13 +43,16 @@ void PointBatch::Compute(const PointColorSettings& settings, const IterationBrea
 }
 
 // Piece by piece, so that colours another thread publishes meanwhile are taken, not computed
-// again, and a stop is seen soon between points too.
+// again, and a stop is seen soon between points too; or the whole batch at once.
 bool PointBatch::ComputeShared(const PointColorSettings& settings, const IterationBreak* stop) {
     const size_t n = Xs.size();
-    const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-    const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
-    const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
-    const size_t piece = size_t(std::max<int64_t>(budget / limit, 1));
+    size_t piece = n;
+    if (Reads == CacheReads::PieceByPiece) {
+        const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
+        const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
+        const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
+        piece = size_t(std::max<int64_t>(budget / limit, 1));
+    }
     for (size_t first = 0; first < n; first += piece) {
         KnownColors = static_cast<int32_t>(first);
         // A look after every piece but the last, as after so many iterations of one point.

@@ -18,11 +18,17 @@
 #include <cstdint>
 #include <vector>
 
+// How a batch reads its cache: piece by piece, so that the colours threads working ahead publish
+// meanwhile are taken; or the whole batch at once, when no thread works ahead and the cache only
+// saves computing a pixel twice.
+enum class CacheReads { PieceByPiece, WholeBatch };
+
 class PointBatch {
 public:
     explicit PointBatch(PointBackend backend = BestPointBackend(),
-                        PointColorCache* shared = nullptr)
-        : Backend(backend), Shared(shared) {}
+                        PointColorCache* shared = nullptr,
+                        CacheReads reads = CacheReads::PieceByPiece)
+        : Backend(backend), Shared(shared), Reads(reads) {}
 
     void Clear() {
         Xs.clear();
@@ -42,6 +48,9 @@ public:
     int32_t ColorOf(const PointColorSettings& settings, int16_t px, int16_t py,
                     const IterationBreak* stop = nullptr);
 
+    // The cache the batch takes colours from and publishes to, if any.
+    PointColorCache* Cache() const { return Shared; }
+
     int32_t Size() const { return static_cast<int32_t>(Xs.size()); }
     int16_t X(int32_t i) const { return Xs[i]; }
     int16_t Y(int32_t i) const { return Ys[i]; }
@@ -57,6 +66,7 @@ private:
 
     PointBackend Backend;
     PointColorCache* Shared;
+    CacheReads Reads;
     int32_t KnownColors = 0;
     std::vector<int16_t> Xs;
     std::vector<int16_t> Ys;

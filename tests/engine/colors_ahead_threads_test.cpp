@@ -47,6 +47,7 @@ const AheadCase AheadCases[] = {
     {"2workers-yielding", 2, true, false},
     {"7workers", 7, false, false},
     {"7workers-yielding-portable", 7, true, false, PointBackend::Portable},
+    {"7workers-avx512", 7, false, false, PointBackend::Avx512},
     {"all-known", 0, false, true},
 };
 

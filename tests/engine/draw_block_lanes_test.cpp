@@ -65,6 +65,9 @@ void PlanePoints(std::vector<double>& xs, std::vector<double>& ys) {
     }
 }
 
+const PointBackend AllBackends[] = {PointBackend::Portable, PointBackend::Avx2,
+                                    PointBackend::Avx512};
+
 struct LaneCase {
     PointBackend Backend;
     int Type;
@@ -72,8 +75,7 @@ struct LaneCase {
 };
 
 std::string NameOf(const LaneCase& c) {
-    return std::string(c.Backend == PointBackend::Avx2 ? "avx2" : "portable") + "_type" +
-           std::to_string(c.Type) + "_limit" +
+    return std::string(PointBackendName(c.Backend)) + "_type" + std::to_string(c.Type) + "_limit" +
            (c.MaxIterations < 0 ? "minus" + std::to_string(-c.MaxIterations)
                                 : std::to_string(c.MaxIterations));
 }
@@ -111,7 +113,7 @@ TEST_P(LaneCounts, AreThoseOfIterate) {
 
 std::vector<LaneCase> AllLaneCases() {
     std::vector<LaneCase> cases;
-    for (PointBackend backend : {PointBackend::Portable, PointBackend::Avx2}) {
+    for (PointBackend backend : AllBackends) {
         for (int type : {0, 1, 3, 6}) {
             for (int32_t limit : {-5, 0, 1, 2, 100, 1000}) {
                 cases.push_back({backend, type, limit});
@@ -130,7 +132,7 @@ TEST(LaneCountsAtTheLargestLimit, MatchIterateForEscapingPoints) {
     const double xs[] = {3.0, 1.0, 0.5, -2.1, 0.3, 2.0};
     const double ys[] = {0.0, 0.0, 0.5, 1.25, 0.6, 2.0};
     const int32_t maxCount = CountLimit(INT32_MAX) + 1;
-    for (PointBackend backend : {PointBackend::Portable, PointBackend::Avx2}) {
+    for (PointBackend backend : AllBackends) {
         if (!PointBackendAvailable(backend)) {
             continue;
         }

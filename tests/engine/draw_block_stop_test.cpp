@@ -61,7 +61,7 @@ const SlowRendering SlowRenderings[] = {
       {{.LeftX = -0.8, .TopY = 3.0, .YExtent = 6.0}, {.MaxIterations = 500000, .FractalType = 2},
        {.Accuracy = 1}}},
      {Waiting, Poll1, After20ms, After150ms, After600ms}},
-    {{"mandel-seahorse", 64, 48,
+    {{"mandel-seahorse", 128, 96,
       {{.LeftX = -0.7463, .TopY = 0.1102, .YExtent = 0.005}, {.MaxIterations = 500000},
        {.Accuracy = 3}}},
      {Waiting, Poll2, Poll7, After20ms, After150ms}},

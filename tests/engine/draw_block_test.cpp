@@ -23,6 +23,7 @@ const Renderer Renderers[] = {
     {"plain", true, PointBackend::Portable},
     {"portable", false, PointBackend::Portable},
     {"avx2", false, PointBackend::Avx2},
+    {"avx512", false, PointBackend::Avx512},
 };
 
 void PrintTo(const Renderer& r, std::ostream* os) {
@@ -448,7 +449,7 @@ TEST_P(DrawBlockViews, MakeThePlainRecursionsCallsInItsOrder) {
     EXPECT_EQ(sink.Points, plain.Points);
 }
 
-const Renderer BatchedRenderers[] = {Renderers[1], Renderers[2]};
+const Renderer BatchedRenderers[] = {Renderers[1], Renderers[2], Renderers[3]};
 
 INSTANTIATE_TEST_SUITE_P(Views, DrawBlockViews,
                          testing::Combine(testing::ValuesIn(BatchedRenderers),

@@ -32,7 +32,7 @@ struct ThreadCase {
 };
 
 void PrintTo(const ThreadCase& t, std::ostream* os) {
-    *os << t.Threads << " threads, " << (t.Backend == PointBackend::Avx2 ? "avx2" : "portable");
+    *os << t.Threads << " threads, " << PointBackendName(t.Backend);
 }
 
 class DrawBlockThreads : public testing::TestWithParam<std::tuple<ThreadCase, View>> {};
@@ -60,10 +60,8 @@ TEST_P(DrawBlockThreads, GiveTheImageAndStatisticsOfTheSequentialRendering) {
 }
 
 const ThreadCase ThreadCases[] = {
-    {1, PointBackend::Avx2},
-    {2, PointBackend::Avx2},
-    {7, PointBackend::Avx2},
-    {7, PointBackend::Portable},
+    {1, PointBackend::Avx2},     {2, PointBackend::Avx2},   {7, PointBackend::Avx2},
+    {7, PointBackend::Portable}, {2, PointBackend::Avx512}, {7, PointBackend::Avx512},
 };
 
 // Views large enough that many blocks are shared between threads, besides the small table.
@@ -80,8 +78,8 @@ const View LargeViews[] = {
 // clang-format on
 
 std::string CaseName(const ThreadCase& t, const View& v) {
-    std::string name = std::to_string(t.Threads) + "threads_" +
-                       (t.Backend == PointBackend::Avx2 ? "avx2_" : "portable_") + v.Name;
+    std::string name =
+        std::to_string(t.Threads) + "threads_" + PointBackendName(t.Backend) + "_" + v.Name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
