@@ -393,7 +393,7 @@ void BM_Png(benchmark::State& state) {
 // The rendering alone of a large picture of the view on threads; every thread count's image
 // must be that of one thread.
 void BM_Large(benchmark::State& state, int16_t width, int16_t height, int threads) {
-    static std::map<int16_t, std::vector<uint8_t>> oneThread; // by width
+    static std::map<int16_t, IndexPixels> oneThread; // by width
     IndexImage image(width, height);
     const RenderContext context = RenderContextFor(BoundaryView, height);
     ParallelRender how;

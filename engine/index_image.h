@@ -2,6 +2,8 @@
 
 // A rendering held as palette indices, one byte per pixel, and the sink that draws into it.
 
+#include "zeroed_allocator.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -23,6 +25,9 @@ struct RenderStats {
     friend bool operator==(const RenderStats&, const RenderStats&) = default;
 };
 
+// An image's bytes, row by row, zero until drawn.
+using IndexPixels = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+
 // Row by row from the top; every pixel a ColorIndex (0..128).
 struct IndexImage {
     IndexImage(int16_t width, int16_t height)
@@ -34,7 +39,7 @@ struct IndexImage {
 
     int16_t Width;
     int16_t Height;
-    std::vector<uint8_t> Pixels;
+    IndexPixels Pixels;
 };
 
 // Draws into an IndexImage and counts the calls; no key ever stops it.

@@ -3,6 +3,8 @@
 // Inside the platform layer: an indexed PNG read with libpng, so that reading a picture needs
 // no more than the PNG library (vortilux-render starts without Qt's GUI libraries).
 
+#include "engine/index_image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -14,7 +16,7 @@ struct PngContents {
     int Height = 0;
     bool Indexed = true;                      // false: no palette, pixels or later texts read
     std::vector<uint32_t> Palette;            // 0xRRGGBB
-    std::vector<uint8_t> Pixels;              // palette indices, row by row, Width bytes a row
+    IndexPixels Pixels;                       // palette indices, row by row, Width bytes a row
     std::map<std::string, std::string> Texts; // keyword and text, both UTF-8
 };
 

@@ -116,8 +116,8 @@ protected:
     }
 
     // The stored image and the window as palette indices; 255 where a pixel holds none.
-    static std::vector<uint8_t> Indices(const std::vector<COLORREF>& values) {
-        std::vector<uint8_t> indices;
+    static IndexPixels Indices(const std::vector<COLORREF>& values) {
+        IndexPixels indices;
         for (COLORREF value : values) {
             indices.push_back(value >> 24 == 1 ? static_cast<uint8_t>(value & 0xFF) : 255);
         }

@@ -59,7 +59,11 @@ std::vector<uint8_t> StoredIndices(const TMyMDIChild* child) {
 
 std::vector<uint8_t> FileIndices(const std::string& name) {
     const PictureReading reading = ReadPictureFile(Files().Path(name));
-    return reading.Read ? reading.Read->Indices.Pixels : std::vector<uint8_t>{};
+    if (!reading.Read) {
+        return {};
+    }
+    const IndexPixels& pixels = reading.Read->Indices.Pixels;
+    return {pixels.begin(), pixels.end()};
 }
 
 std::vector<std::string> TitlesOf(const std::vector<TMyMDIChild*>& children) {

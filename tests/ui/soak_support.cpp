@@ -146,7 +146,7 @@ std::vector<uint8_t> EngineIndices(const FractalParams& view, PixelSize size) {
     RenderContext context = RenderContextFor(view, static_cast<int16_t>(size.Height), deep.get());
     DrawBlockPlain(context, sink, 0, 0, static_cast<int16_t>(size.Width - 1),
                    static_cast<int16_t>(size.Height - 1));
-    return image.Pixels;
+    return {image.Pixels.begin(), image.Pixels.end()};
 }
 
 PlatformTimer::PlatformTimer(const std::function<void()>& start) {
