@@ -92,6 +92,63 @@ picture_setting() {
     identify -format "%[$2]" "$1"
 }
 
+# A - B of two decimal texts of any length, as a double: the texts are subtracted digit by digit,
+# so that a difference far below the numbers' own ulp is exact to a double's precision.
+decimal_difference() {
+    awk -v a="$1" -v b="$2" '
+        function parse(s, part) {
+            part["sign"] = 1
+            if (substr(s, 1, 1) == "-") { part["sign"] = -1; s = substr(s, 2) }
+            else if (substr(s, 1, 1) == "+") { s = substr(s, 2) }
+            part["exp"] = 0
+            if (match(s, /[eE]/)) { part["exp"] = substr(s, RSTART + 1) + 0; s = substr(s, 1, RSTART - 1) }
+            dot = index(s, ".")
+            if (dot) { part["digits"] = substr(s, 1, dot - 1) substr(s, dot + 1); part["exp"] -= length(s) - dot }
+            else { part["digits"] = s }
+        }
+        function pad(s, n) { while (length(s) < n) s = "0" s; return s }
+        function zeros(n,   s) { s = ""; while (n-- > 0) s = s "0"; return s }
+        # x - y of digit strings of one length, x >= y.
+        function minus(x, y,   i, d, borrow, r) {
+            r = ""; borrow = 0
+            for (i = length(x); i >= 1; i--) {
+                d = substr(x, i, 1) - substr(y, i, 1) - borrow
+                borrow = d < 0; if (borrow) d += 10
+                r = d r
+            }
+            return r
+        }
+        function add(x, y,   i, d, carry, r) {
+            r = ""; carry = 0
+            for (i = length(x); i >= 1; i--) {
+                d = substr(x, i, 1) + substr(y, i, 1) + carry
+                carry = d >= 10; if (carry) d -= 10
+                r = d r
+            }
+            return carry r
+        }
+        function value(r, scale) {
+            sub(/^0+/, "", r)
+            if (r == "") return 0
+            n = length(r) < 15 ? length(r) : 15
+            return substr(r, 1, n) * 10 ^ (length(r) - n + scale)
+        }
+        BEGIN {
+            parse(a, A); parse(b, B)
+            scale = A["exp"] < B["exp"] ? A["exp"] : B["exp"]
+            x = A["digits"] zeros(A["exp"] - scale); y = B["digits"] zeros(B["exp"] - scale)
+            n = length(x) > length(y) ? length(x) : length(y); x = pad(x, n + 1); y = pad(y, n + 1)
+            if (A["sign"] != B["sign"]) { printf "%.17g\n", A["sign"] * value(add(x, y), scale); exit }
+            if (x >= y) printf "%.17g\n", A["sign"] * value(minus(x, y), scale)
+            else printf "%.17g\n", -A["sign"] * value(minus(y, x), scale)
+        }'
+}
+
+# Whether the number $1 is $2 to six digits.
+about() {
+    awk -v x="$1" -v y="$2" 'BEGIN { r = x / y; exit !(r > 0.999999 && r < 1.000001) }'
+}
+
 wait_for_image "$work/view0.png" ||
     fail "the deep picture on the command line shows $differing pixels other than the file's"
 echo "deep end-to-end test: the deep picture on the command line is shown whole at once"
@@ -131,11 +188,18 @@ for zoom in 1 2 3; do
     done
     [ -f "$saved" ] || fail "Save Image As wrote no $saved"
 
-    # The saved view is the zoom, a quarter of the extent before it, deep still.
-    extent=$(picture_setting "$saved" Extent)
-    awk -v e="$extent" -v e0="$extent0" -v k="$zoom" \
-        'BEGIN { r = e / e0 * 4 ^ k; exit !(r > 0.999999 && r < 1.000001) }' ||
-        fail "zoom $zoom has the extent $extent, not a quarter of $(picture_setting "$before" Extent)"
+    # The saved view is the rectangle's: its top-left corner 90 and 68 pixels of the view before
+    # it from that view's corner, a quarter of its extent, in digits that no double holds.
+    extent=$(picture_setting "$saved" Extent) previous=$(picture_setting "$before" Extent)
+    about "$extent" "$(awk -v e="$extent0" -v k="$zoom" 'BEGIN { printf "%.17g", e / 4 ^ k }')" ||
+        fail "zoom $zoom has the extent $extent, not a quarter of $previous"
+    spacing=$(awk -v e="$previous" -v h="$h" 'BEGIN { printf "%.17g", e / h }')
+    right=$(decimal_difference "$(picture_setting "$saved" Left)" "$(picture_setting "$before" Left)")
+    down=$(decimal_difference "$(picture_setting "$before" Top)" "$(picture_setting "$saved" Top)")
+    about "$right" "$(awk -v s="$spacing" 'BEGIN { printf "%.17g", 90 * s }')" ||
+        fail "zoom $zoom starts $right right of the view before it, not 90 of its pixels"
+    about "$down" "$(awk -v s="$spacing" 'BEGIN { printf "%.17g", 68 * s }')" ||
+        fail "zoom $zoom starts $down below the view before it, not 68 of its pixels"
     "$render" --from "$saved" -o "$work/view$zoom.png" >"$work/render.log" 2>&1 ||
         fail "vortilux-render --from failed: $(cat "$work/render.log")"
     differing=$(compare -metric AE "$work/view$zoom.png" "$before" null: 2>&1)
