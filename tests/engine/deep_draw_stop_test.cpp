@@ -122,6 +122,9 @@ struct FirstCallsSink : RecordingSink {
 // still counting then is given no colour).
 std::vector<SinkCall> PlainCalls(const FractalParams& params, const DeepStopCase& c,
                                  size_t wanted) {
+    if (wanted == 0) {
+        return {};
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     const std::unique_ptr<DeepPointColors> deep =
         DeepColorsFor(params, c.Width, c.Height,
