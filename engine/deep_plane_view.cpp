@@ -238,3 +238,16 @@ ParsedPlaneView PlaneViewFromText(std::string_view left, std::string_view top,
 uint16_t DeepPointColor(const PointColorSettings& s, int16_t px, int16_t py) {
     return ColorIndex(s.Deep->Count(px, py), s.Formula.MaxIterations);
 }
+
+int32_t DeepPointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                    const IterationBreak* stop) {
+    const int32_t count = s.Deep->Count(px, py);
+    if (count != DeepPointColors::Unfinished) {
+        return ColorIndex(count, s.Formula.MaxIterations);
+    }
+    // The rendering learns of the stop as from a look of its own, and draws nothing of the pixel.
+    if (stop != nullptr) {
+        stop->Now();
+    }
+    return -1;
+}

@@ -19,6 +19,10 @@ struct PointColorSettings {
 
 // The ColorIndex of a deep view's pixel (deep_plane_view.cpp).
 uint16_t DeepPointColor(const PointColorSettings& s, int16_t px, int16_t py);
+// The same, or -1 when a stop cut the pixel's count short; stop, if any, is then looked at, as
+// a shallow point looks at it when it gives up.
+int32_t DeepPointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                    const IterationBreak* stop);
 
 // The ColorIndex (0..128) of client pixel (px, py).
 inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) {
@@ -33,7 +37,10 @@ inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) 
 inline int32_t PointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
                                        const IterationBreak* stop) {
     // A deep view's counts look at the rendering's stop themselves.
-    if (stop == nullptr || s.Deep != nullptr) {
+    if (s.Deep != nullptr) {
+        return DeepPointColorUnlessStopped(s, px, py, stop);
+    }
+    if (stop == nullptr) {
         return PointColor(s, px, py);
     }
     const PlanePoint p = PixelToPoint(s.LeftX, s.TopY, s.PixelsPerUnit, px, py);

@@ -7,8 +7,10 @@
 #include "tests/ui/child_driver.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,16 @@ protected:
         ASSERT_TRUE(view.View && view.View->Deep);
         Child->View() = *view.View;
         Child->MaxIterations = limit;
+    }
+
+    std::vector<COLORREF> StoredImage() const {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < Child->ImageHeight; ++y) {
+            for (int x = 0; x < Child->ImageWidth; ++x) {
+                pixels.push_back(TestSeams::BitmapDeviceValue(Child->ImageBitmap, x, y));
+            }
+        }
+        return pixels;
     }
 
     // Calculate, and how long it took in milliseconds.
@@ -66,6 +78,84 @@ TEST_F(DeepViewUiTest, AKeyStopsThePixels) {
     EXPECT_EQ(Child->StopRequested, 1);
     EXPECT_FALSE(Child->ImageComplete);
     ProcessPending();
+}
+
+// A stop in a pixel that runs long leaves a deep image as it leaves a shallow one: nothing of the
+// pixel is drawn, nor of what waited for it, and the image is incomplete. The deep views sit by a
+// minibrot of period 135 at 1e-99; their reference escapes, the few pixels inside the minibrot
+// run to the limit. The first is stopped in its first centre, (11, 8); the second, a strip
+// computed point by point, in its points (5..6, 4..6).
+struct LongPixelStop {
+    const char* Name;
+    const char* Left;
+    const char* Top;
+    const char* Extent;
+    int Width;
+    int Height;
+};
+
+// clang-format off
+const LongPixelStop LongPixelStops[] = {
+    {"first-centre",
+     "-4.7943575770701571007254072122678190185740621334625845760552757719519422777397820554959017"
+     "304416677079337324410652268152818522035670944682091e-51",
+     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
+     "045754562783164638856074732788281055095189639871",
+     "4.5e-100", 24, 18},
+    {"strip-points",
+     "-4.7943575770701571007254072122678190185740621334624595760552757719741467382322851863043743"
+     "638034841141837324410652268152818522035670944682091e-51",
+     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
+     "045754562033164638856074732788281055095189639871",
+     "1e-99", 11, 40},
+};
+// clang-format on
+
+TEST_F(DeepViewUiTest, AStopInALongDeepPixelLeavesWhatAStopInAShallowOneLeaves) {
+    constexpr int32_t limit = 2000000000;
+    // The shallow image: the main cardioid, its first centre the first of its long points; a key
+    // that comes while it is computed leaves the stored image as it was made, black.
+    Child->LeftX = -0.3;
+    Child->TopY = 0.1;
+    Child->YExtent = 0.2;
+    Child->MaxIterations = limit;
+    QTimer::singleShot(50, [this] { TestSeams::PostKeyMessage(Child->HWindow, WM_KEYDOWN, ' '); });
+    Command(CM_CALCULATE);
+    ASSERT_FALSE(Child->ImageComplete);
+    ProcessPending();
+    const std::vector<COLORREF> shallow = StoredImage();
+    ASSERT_EQ(shallow.size(), std::size_t{Width} * Height);
+    const COLORREF black = RGB(0, 0, 0);
+    ASSERT_EQ(std::count(shallow.begin(), shallow.end(), black), Width * Height);
+
+    for (const LongPixelStop& c : LongPixelStops) {
+        SCOPED_TRACE(c.Name);
+        SetClientSize(Child, c.Width, c.Height);
+        SetView(c.Left, c.Top, c.Extent, limit);
+        // The key comes at the third look for it after the reference orbit and the tables, which
+        // look once an update or so: the looks after them are the renderer's and the long
+        // pixels'.
+        int64_t construction = 0;
+        DeepColorsFor(*Child, c.Width, c.Height, [&construction] {
+            ++construction;
+            return false;
+        });
+        int64_t peeks = 0;
+        TestSeams::SetPeekHook([this, &peeks, construction] {
+            if (++peeks == construction + 3) {
+                TestSeams::PostKeyMessage(Child->HWindow, WM_KEYDOWN, ' ');
+            }
+        });
+        Command(CM_CALCULATE);
+        TestSeams::SetPeekHook({});
+        EXPECT_GE(peeks, construction + 3) << "the rendering ended before the key came";
+        EXPECT_EQ(Child->StopRequested, 1);
+        EXPECT_FALSE(Child->ImageComplete);
+        ProcessPending();
+        const std::vector<COLORREF> deep = StoredImage();
+        EXPECT_EQ(std::count(deep.begin(), deep.end(), black), c.Width * c.Height)
+            << "pixels drawn from counts cut short";
+    }
 }
 
 // A box drawn on a deep image selects the next view in the view's precision, and its texts
