@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr const char* Extent = "1e-40";
 constexpr int Width = 48;
 constexpr int Height = 36;
 
-std::vector<COLORREF> AsDeviceValues(const std::vector<uint8_t>& indices) {
+std::vector<COLORREF> AsDeviceValues(std::span<const uint8_t> indices) {
     std::vector<COLORREF> values;
     values.reserve(indices.size());
     for (uint8_t index : indices) {
