@@ -61,6 +61,10 @@ const PerturbedView Views[] = {
     {"MandelTip1e20", 0, MandelTip, "1e-20", 0.31, 0.27, 5000, 64, 48, Doubles},
     {"MandelTip1e100", 0, MandelTip, "1e-100", 0.31, 0.27, 5000, 64, 48, Doubles},
     {"MandelOffTheSet1e50", 0, MandelTip, "1e-50", 7.3, -5.1, 5000, 64, 48, Doubles},
+    // A reference that escapes after 53 updates while most pixels go on for hundreds more: many
+    // pixels reach the reference's end with z farther from the start than dz is long, so only
+    // the rule that rebases at the end keeps them on their own orbits.
+    {"MandelReferenceEscapesEarly1e20", 0, MandelTip, "1e-20", -20.3, 15.1, 2000, 32, 24, Doubles},
     {"MandelTip1e300", 0, MandelTip, "1e-300", 0.31, 0.27, 5000, 48, 36, Wide},
     {"MandelTip1e320", 0, MandelTip, "1e-320", 0.31, 0.27, 5000, 48, 36, Wide},
     {"MandelTip1e1000", 0, MandelTip, "1e-1000", 0.31, 0.27, 10000, 32, 24, Wide},
@@ -141,6 +145,38 @@ TEST(PerturbedRows, RowsEqualPixelsOneByOneOnEveryView) {
         }
         EXPECT_EQ(rows, alone) << v.Name;
     }
+}
+
+// c = -2 exactly at the reference pixel: its orbit -2, 2, 2, ... has |z|^2 = 4 exactly in
+// doubles at every update and never escapes (the count is the first update after which
+// |z|^2 > 4), while pixels on its left escape. The extent is a power of two, so that the
+// reference pixel's point is -2 exactly.
+TEST(PerturbedEscape, AnOrbitOnTheCircleOfRadiusTwoIsNotEscaped) {
+    constexpr int Width = 32;
+    constexpr int Height = 32;
+    constexpr int32_t Limit = 300;
+    const int bits = 128;
+    const BigFloat extent(0x1p-64, bits);
+    const BigFloat spacing(0x1p-69, bits);
+    const BigFloat left = BigFloat(-2.0, bits) - spacing * static_cast<long>(Width / 2);
+    const BigFloat top = spacing * static_cast<long>(Height / 2);
+    const DeepView view = MakeDeepView(left, top, extent, Height);
+    const DeepFormula formula{0, Limit, 0};
+    const DeepPointColors colors(view, formula, Width, Height, nullptr);
+    ASSERT_EQ(colors.Method(), Doubles);
+    const std::vector<int32_t> exact = BruteForceImage(view, formula, Width, Height);
+    const size_t centre = static_cast<size_t>(Height / 2) * Width + Width / 2;
+    ASSERT_EQ(exact[centre], Limit + 1);
+    EXPECT_EQ(colors.Count(Width / 2, Height / 2), Limit + 1);
+    std::vector<int32_t> alone;
+    for (int py = 0; py < Height; ++py) {
+        for (int px = 0; px < Width; ++px) {
+            alone.push_back(colors.Count(px, py));
+        }
+    }
+    const std::vector<int32_t> rows = DeepImage(colors, Width, Height);
+    EXPECT_EQ(rows[centre], Limit + 1);
+    EXPECT_EQ(rows, alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeepViews, Perturbed, testing::ValuesIn(Views),
