@@ -29,7 +29,9 @@ DeepView FullNumbersOf(const PlaneView& view);
 bool RendersDeep(const PlaneView& view, int height);
 
 // The counts of one rendering of view over width x height pixels, or null when doubles render
-// it. The stop is polled while the reference orbit is made and by long pixels.
+// it. The stop is polled while the reference orbit is made and by long pixels. Throws
+// std::bad_alloc when the reference orbit and tables would take more than the deep memory
+// budget (engine/deep/memory_budget.h) or the memory cannot be had.
 std::unique_ptr<DeepPointColors> DeepColorsFor(const FractalParams& view, int width, int height,
                                                DeepStop stop);
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -34,8 +35,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
 
     RecordView();
     if (!ReplaceImage()) {
-        MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
-                   MB_ICONHAND | MB_OK);
+        ReportNoMemory();
         if (const HCURSOR arrow = LoadCursor(0, IDC_ARROW)) {
             SetCursor(arrow);
         }
@@ -43,7 +43,7 @@ void TMyMDIChild::CMCalculate(TMessage&) {
         return;
     }
     ShowStopDialog();
-    DrawImage();
+    const bool drawn = DrawImage();
     if (StopRequested) {
         History.MarkStopped();
     }
@@ -55,6 +55,14 @@ void TMyMDIChild::CMCalculate(TMessage&) {
     if (waitCursor) {
         SetCursor(replacedCursor);
     }
+    if (!drawn) {
+        ReportNoMemory();
+    }
+}
+
+void TMyMDIChild::ReportNoMemory() {
+    MessageBox(HWindow, "There is not enough free memory\nto draw this image.", "Error",
+               MB_ICONHAND | MB_OK);
 }
 
 // A pending selection becomes the view, replacing any view typed in since it was drawn.
@@ -139,7 +147,7 @@ void TMyMDIChild::ShowStopDialog() {
     }
 }
 
-void TMyMDIChild::DrawImage() {
+bool TMyMDIChild::DrawImage() {
     MemoryDC = CreateCompatibleDC(0);
     SelectObject(MemoryDC, ImageBitmap);
     SelectChildPalette(MemoryDC);
@@ -149,18 +157,25 @@ void TMyMDIChild::DrawImage() {
     // pixels on the other cores see a key the way the rendering's own polls do.
     std::atomic<bool> keySeen{false};
     const std::thread::id renderingThread = std::this_thread::get_id();
-    const std::unique_ptr<DeepPointColors> deep =
-        DeepColorsFor(ImageView, ImageWidth, ImageHeight, [&keySeen, &sink, renderingThread] {
-            if (std::this_thread::get_id() == renderingThread && sink.PollStop()) {
-                keySeen.store(true, std::memory_order_relaxed);
-            }
-            return keySeen.load(std::memory_order_relaxed);
-        });
+    std::unique_ptr<DeepPointColors> deep;
+    bool outOfMemory = false;
+    try {
+        deep =
+            DeepColorsFor(ImageView, ImageWidth, ImageHeight, [&keySeen, &sink, renderingThread] {
+                if (std::this_thread::get_id() == renderingThread && sink.PollStop()) {
+                    keySeen.store(true, std::memory_order_relaxed);
+                }
+                return keySeen.load(std::memory_order_relaxed);
+            });
+    } catch (const std::bad_alloc&) {
+        // A reference orbit too long for the memory: nothing is drawn, and the caller says so.
+        outOfMemory = true;
+    }
     RenderContext context = RenderContextFor(ImageView, ImageHeight, deep.get());
     CurrentFunction = context.Point.Formula.Function;
     StopRequested = 0;
     EdgeDivisor = context.EdgeDivisor;
-    if (deep && deep->Stopped()) {
+    if (outOfMemory || (deep && deep->Stopped())) {
         // A reference cut short has no pixel to give: the image stays empty and stopped.
         context.StopRequested = 1;
     } else {
@@ -173,6 +188,7 @@ void TMyMDIChild::DrawImage() {
     }
     StopRequested = context.StopRequested;
     ImageComplete = !context.StopRequested;
+    return !outOfMemory;
 }
 
 void TMyMDIChild::ReleaseWindowDC() {

@@ -118,9 +118,11 @@ private:
     // the history keeps; false when there is no memory for it.
     bool ReplaceImage();
     void ShowStopDialog();
-    // Renders the view into the new image and onto the window at once.
-    void DrawImage();
+    // Renders the view into the new image and onto the window at once; false, with nothing
+    // drawn and the image stopped, when a deep view's reference orbit cannot have its memory.
+    bool DrawImage();
     void ReleaseWindowDC();
+    void ReportNoMemory();
 
     // Erases the selection box and deletes it; the mouse is let go if a drag was under way.
     void RemoveSelection(HDC dc);

@@ -1,5 +1,6 @@
 #include "reference_orbit.h"
 
+#include "memory_budget.h"
 #include "mp_complex.h"
 
 #include <algorithm>
@@ -160,6 +161,9 @@ ReferenceOrbit ComputeReferenceOrbit(int fractalType, const BigFloat& cre, const
     for (int64_t n = 1; n <= updates; ++n) {
         if (stop && stop()) {
             return orbit;
+        }
+        if (n % 4096 == 0) {
+            CheckReferenceMemory(n, keepExp);
         }
         Update(fractalType, s);
         Keep(orbit, fractalType, s, keepExp);

@@ -46,7 +46,8 @@ struct ReferenceOrbit {
 
 // The orbit of c = cre + cim i under formula type 0, 1, 3 or 6, from its start to the update
 // after which it escapes, or to update limit + 1. stop is called at every update; when it
-// returns true the orbit ends there with Complete false.
+// returns true the orbit ends there with Complete false. Throws std::bad_alloc when the orbit
+// would take more than the deep memory budget (memory_budget.h).
 ReferenceOrbit ComputeReferenceOrbit(int fractalType, const BigFloat& cre, const BigFloat& cim,
                                      int32_t limit, bool keepExp,
                                      const std::function<bool()>& stop);

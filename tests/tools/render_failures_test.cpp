@@ -1,7 +1,9 @@
 // vortilux-render when the system fails it: an output that cannot be written at any step, or
 // on a full disk, leaves every old file as it was and says why; a thread that cannot be had
-// leaves its work to the others and changes no byte of the files.
+// leaves its work to the others and changes no byte of the files; a deep view whose reference
+// orbit the memory cannot hold is refused.
 
+#include "engine/deep/memory_budget.h"
 #include "engine/worker_threads.h"
 #include "platform/atomic_file.h"
 #include "render_command.h"
@@ -192,6 +194,23 @@ TEST(RenderOnAFullDisk, KeepsEveryOldFileByteForByteAndExitsWithOne) {
                                "': " + Reason(ENOSPC) + "\n");
         EXPECT_TRUE(Held(small) == before) << "the folder changed";
     }
+}
+
+// A deep view whose reference orbit would take more than the memory allows: said, exit 1, and
+// the old file kept.
+TEST(RenderDeepReferenceTooLong, SaysThereIsNoMemoryAndKeepsTheOldFile) {
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Made());
+    std::ofstream(folder.In("t.png")) << "old";
+    DeepSeams::SetMemoryBudget(1000000);
+    const ToolRun run = RenderHere({"--size=16x12", "--left=-0.1000000000000000000000000000001",
+                                    "--top=0.00000000000000000000000000000025", "--extent=5e-31",
+                                    "--iterations=20000000", "--no-progress", "-o",
+                                    QString::fromStdString(folder.In("t.png"))});
+    DeepSeams::SetMemoryBudget(0);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "vortilux-render: not enough memory for a 16x12 image\n");
+    EXPECT_EQ(Held(folder), (std::map<std::string, std::string>{{"t.png", "old"}}));
 }
 
 // A thread refused at the first, a middle and the last attempt, of the rendering's threads and

@@ -2,6 +2,7 @@
 // pixels are counted, and the mouse zooms them in their own precision.
 
 #include "engine/deep/deep_view.h"
+#include "engine/deep/memory_budget.h"
 #include "engine/deep_plane_view.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
@@ -64,6 +65,33 @@ TEST_F(DeepViewUiTest, AKeyStopsTheReferenceOrbit) {
     // No pixel was drawn, not even the provisional fill of the centre's colour (the set's).
     for (COLORREF shown : Surface(Child)) {
         ASSERT_NE(shown, PALETTEINDEX(128)) << "a pixel drawn from a reference cut short";
+    }
+}
+
+// A reference orbit longer than the memory allows is reported as an image without the memory
+// for it: a message, an empty image marked stopped, and the view kept, so that a smaller limit
+// draws it.
+TEST_F(DeepViewUiTest, AReferenceTooLongForTheMemoryIsReportedAndLosesNothing) {
+    SetView("-0.1000000000000000000000000000001", "0.00000000000000000000000000000025", "5e-31",
+            20000000);
+    DeepSeams::SetMemoryBudget(1000000);
+    Command(CM_CALCULATE);
+    DeepSeams::SetMemoryBudget(0);
+    ASSERT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(MessageBoxes[0].Text, "There is not enough free memory\nto draw this image.");
+    EXPECT_EQ(MessageBoxes[0].Owner, Child->HWindow);
+    EXPECT_EQ(Child->StopRequested, 1);
+    EXPECT_FALSE(Child->ImageComplete);
+    EXPECT_EQ(ExtentText(Child->View()), "5e-31");
+    EXPECT_EQ(Child->Title, "Mag: 2e+30");
+
+    Child->MaxIterations = 1000;
+    Command(CM_CALCULATE);
+    EXPECT_EQ(MessageBoxes.size(), 1u);
+    EXPECT_EQ(Child->StopRequested, 0);
+    EXPECT_TRUE(Child->ImageComplete);
+    for (COLORREF shown : Surface(Child)) {
+        ASSERT_EQ(shown, PALETTEINDEX(128)) << "the view lies in the set";
     }
 }
 
