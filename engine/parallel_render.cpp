@@ -1,6 +1,7 @@
 #include "parallel_render.h"
 
 #include "block_queue.h"
+#include "draw_block_fast.h"
 #include "worker_threads.h"
 
 #include <algorithm>
@@ -233,5 +234,16 @@ private:
 
 RenderStats RenderImage(const RenderContext& context, IndexImage& image,
                         const ParallelRender& how) {
+    // One thread with no progress to report draws the image in one DrawBlock, as the viewer
+    // does, without the blocks and edges the threads share.
+    if (how.Threads <= 1 && !how.Progress) {
+        RenderContext own = context;
+        own.StopRequested = 0;
+        own.SharedColors = nullptr;
+        IndexImageSink sink(image);
+        DrawBlockWith(how.Backend, own, sink, 0, 0, static_cast<int16_t>(image.Width - 1),
+                      static_cast<int16_t>(image.Height - 1));
+        return sink.Stats;
+    }
     return Renderer(context, image, how).Run();
 }
