@@ -209,7 +209,8 @@ TEST(RenderDeepReferenceTooLong, SaysThereIsNoMemoryAndKeepsTheOldFile) {
                                     QString::fromStdString(folder.In("t.png"))});
     DeepSeams::SetMemoryBudget(0);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "vortilux-render: not enough memory for a 16x12 image\n");
+    EXPECT_EQ(run.Err, "vortilux-render: not enough memory for the reference orbit of this deep "
+                       "view to 20000000 iterations\n");
     EXPECT_EQ(Held(folder), (std::map<std::string, std::string>{{"t.png", "old"}}));
 }
 

@@ -99,19 +99,24 @@ ParallelRender HowToRender(const RenderOptions& o, QTextStream& err, bool errIsT
     return how;
 }
 
-// The rendering's indices; null when the image does not fit in memory.
+// The rendering's indices; null when the image, or a deep view's reference orbit, does not fit
+// in memory.
 std::unique_ptr<IndexImage> Render(const RenderOptions& o, const ParallelRender& how,
                                    RenderStats& stats, QTextStream& err) {
+    const QString image = QStringLiteral("a %1x%2 image").arg(o.Width).arg(o.Height);
+    QString needed = image;
     std::unique_ptr<IndexImage> indices;
     try {
         indices = std::make_unique<IndexImage>(o.Width, o.Height);
+        needed = QStringLiteral("the reference orbit of this deep view to %1 iterations")
+                     .arg(o.Settings.View.MaxIterations);
         // A batch rendering is never stopped: the deep counts, made once, serve every thread.
         const std::unique_ptr<DeepPointColors> deep =
             DeepColorsFor(o.Settings.View, o.Width, o.Height, [] { return false; });
+        needed = image;
         stats = RenderImage(RenderContextFor(o.Settings.View, o.Height, deep.get()), *indices, how);
     } catch (const std::bad_alloc&) {
-        Report(err,
-               QStringLiteral("not enough memory for a %1x%2 image").arg(o.Width).arg(o.Height));
+        Report(err, QStringLiteral("not enough memory for ") + needed);
         return nullptr;
     }
     if (how.Progress) {
