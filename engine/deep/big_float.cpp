@@ -201,19 +201,30 @@ std::string BigFloat::ToText() const {
     if (!mpfr_number_p(Value)) {
         return mpfr_nan_p(Value) ? "nan" : (mpfr_sgn(Value) < 0 ? "-inf" : "inf");
     }
-    // MPFR's own count always reads back; the shortest is found by trying fewer digits.
-    const size_t most = mpfr_get_str_ndigits(10, mpfr_get_prec(Value));
-    for (size_t count = 1; count < most; ++count) {
+    const auto textOf = [this](size_t count) {
         mpfr_exp_t exp10 = 0;
         std::string digits = Digits(Value, count, exp10);
-        std::string text = Format(std::move(digits), exp10);
-        if (ReadsBack(Value, text)) {
-            return text;
+        return Format(std::move(digits), exp10);
+    };
+    // MPFR's own count always reads back, and a count that reads back is followed by counts
+    // that do too (the nearest text of more digits is no farther; only beside a power of two,
+    // whose lower neighbour is nearer than its upper one, can a longer text fall outside), so
+    // the shortest is found by halving: a thousand-digit number in a dozen tries rather than a
+    // thousand. Whatever the halving ends at reads back.
+    size_t fails = 0;
+    size_t reads = mpfr_get_str_ndigits(10, mpfr_get_prec(Value));
+    std::string text = textOf(reads);
+    while (reads - fails > 1) {
+        const size_t count = fails + (reads - fails) / 2;
+        std::string shorter = textOf(count);
+        if (ReadsBack(Value, shorter)) {
+            reads = count;
+            text = std::move(shorter);
+        } else {
+            fails = count;
         }
     }
-    mpfr_exp_t exp10 = 0;
-    std::string digits = Digits(Value, most, exp10);
-    return Format(std::move(digits), exp10);
+    return text;
 }
 
 BigFloat BigFloat::WithPrecision(int precisionBits) const {
