@@ -39,48 +39,7 @@ convert "$work/view0.png" -crop "24x24+$((w / 2 - 12))+$((h / 2 - 12))" +repage 
     fail "cannot crop the middle"
 
 xvfb_start "$work" 1024x768x24 || fail "no X server"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
-
-"$viewer" "$work/view0.png" >"$work/viewer.out" 2>"$work/viewer.err" &
-viewer_pid=$!
-
-frame=$(viewer_wait_window '^Vortilux$' "$patience") || fail "the frame did not appear"
-viewer_geometry "$frame" || fail "no geometry for the frame"
-fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
-
-# The picture's child opens near the frame's top-left corner: the client area is where the
-# picture's middle is found, less the middle's place in the picture.
-cx='' cy=''
-for _ in $(seq $((patience * 2))); do
-    import -window root -crop "$((fw < 560 ? fw : 560))x$((fh < 420 ? fh : 420))+${fx}+${fy}" \
-        +repage "$work/region.png" 2>/dev/null
-    found=$(compare -metric AE -subimage-search "$work/region.png" "$work/middle.png" null: 2>&1)
-    if [ "${found%% *}" = 0 ]; then
-        at=${found##*@ }
-        cx=$((fx + ${at%,*} - (w / 2 - 12))) cy=$((fy + ${at#*,} - (h / 2 - 12)))
-        break
-    fi
-    sleep 0.5
-done
-[ -n "$cx" ] || fail "the picture's middle is nowhere in the frame (last look: $found)"
-echo "deep end-to-end test: the picture's child client area is at +${cx}+${cy}"
-
-# Until the client area shows the image of file $1; differing holds the pixels that differed
-# at the last look.
-wait_for_image() {
-    local expected=$1 _
-    for _ in $(seq $((patience * 5))); do
-        import -window root -crop "${w}x${h}+${cx}+${cy}" +repage "$work/shown.png"
-        differing=$(compare -metric AE "$work/shown.png" "$expected" null: 2>&1)
-        [ "$differing" = 0 ] && return 0
-        sleep 0.2
-    done
-    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-deep-end-to-end-shown.png"
-    cp "$expected" "${TMPDIR:-/tmp}/vortilux-deep-end-to-end-expected.png"
-    return 1
-}
+viewer_start_on "$work/view0.png" "$work/middle.png" $((w / 2 - 12)) $((h / 2 - 12))
 
 # The client area's middle, as the screen shows it now.
 look_at_middle() {
@@ -149,7 +108,7 @@ about() {
     awk -v x="$1" -v y="$2" 'BEGIN { r = x / y; exit !(r > 0.999999 && r < 1.000001) }'
 }
 
-wait_for_image "$work/view0.png" ||
+viewer_wait_for_image "$work/view0.png" ||
     fail "the deep picture on the command line shows $differing pixels other than the file's"
 echo "deep end-to-end test: the deep picture on the command line is shown whole at once"
 extent0=$(picture_setting "$work/view0.png" Extent)
@@ -204,7 +163,7 @@ for zoom in 1 2 3; do
         fail "vortilux-render --from failed: $(cat "$work/render.log")"
     differing=$(compare -metric AE "$work/view$zoom.png" "$before" null: 2>&1)
     [ "$differing" != 0 ] || fail "zoom $zoom draws the same image as the view before it"
-    wait_for_image "$work/view$zoom.png" ||
+    viewer_wait_for_image "$work/view$zoom.png" ||
         fail "after zoom $zoom $differing pixels differ from vortilux-render's rendering of its view"
     echo "deep end-to-end test: zoom $zoom (extent $extent) shows the view as vortilux-render draws it"
 done

@@ -80,32 +80,11 @@ done
 [ -n "$rect" ] || fail "no child client area found in the frame"
 cx=$((fx + cx)) cy=$((fy + cy))
 echo "end-to-end test: frame ${fw}x${fh}+${fx}+${fy}, child client area ${cw}x${ch}+${cx}+${cy}"
+w=$cw h=$ch
 
 # The image a child of that client size shows after Calculate with the first settings.
 "$render" --size "${cw}x${ch}" -o "$work/expected.png" >"$work/render.log" 2>&1 ||
     fail "vortilux-render failed: $(cat "$work/render.log")"
-
-# Until the child's client area shows the image of file $1; differing holds the number of pixels
-# that differed at the last look, and $work/shown.png the last look itself.
-wait_for_image() {
-    local expected=$1 _
-    for _ in $(seq $((patience * 5))); do
-        import -window root -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/shown.png"
-        differing=$(compare -metric AE "$work/shown.png" "$expected" null: 2>&1)
-        [ "$differing" = 0 ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-# Fails with the last look and the expected image kept for a look.
-fail_with_image() {
-    local expected=$1
-    shift
-    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-end-to-end-shown.png"
-    cp "$expected" "${TMPDIR:-/tmp}/vortilux-end-to-end-expected.png"
-    fail "$* (kept as vortilux-end-to-end-shown.png and -expected.png in ${TMPDIR:-/tmp})"
-}
 
 # The item of a menu bar title chosen by its letter. The click on the title gives the frame the
 # keyboard focus; a key sent before it holds the focus goes elsewhere.
@@ -123,9 +102,8 @@ viewer_geometry "$popup" || fail "no geometry for the Mandelbrot menu"
 viewer_click $((geom_x + geom_w / 2)) $((geom_y + geom_h / 10)) || fail "cannot click Calculate"
 
 # The rendering grows on screen; it is done when the client area shows the expected image.
-wait_for_image "$work/expected.png" ||
-    fail_with_image "$work/expected.png" \
-        "after Calculate $differing of $((cw * ch)) pixels of the child differ from vortilux-render"
+viewer_wait_for_image "$work/expected.png" ||
+    fail "after Calculate $differing of $((cw * ch)) pixels of the child differ from vortilux-render"
 echo "end-to-end test: Calculate shows every pixel as vortilux-render draws it"
 
 # "Set Type..." by its letter; the Options dialog opens over the child, inside the frame.
@@ -142,7 +120,7 @@ viewer_click $((geom_x + geom_w * 240 / 260)) $((geom_y + geom_h * 112 / 126)) |
 viewer_wait_gone "$options" "$patience" || fail "Cancel did not close the Options dialog"
 # What the dialog covered is painted again from the stored image once the program has seen it
 # go; a Cancel that changed the image never gets back to it.
-wait_for_image "$work/expected.png" ||
+viewer_wait_for_image "$work/expected.png" ||
     fail "after the cancelled Options dialog $differing pixels of the child changed"
 echo "end-to-end test: the Options dialog opened inside the frame and Cancel closed it"
 
@@ -175,8 +153,8 @@ echo "end-to-end test: Save Image As wrote the child's pixels"
 choose_by_letter "$((fx + 250))" "$menu_y" l || fail "cannot choose Close All"
 choose_by_letter "$menu_x" "$menu_y" o || fail "cannot choose Open Image"
 answer_file_dialog "Open Image" "$saved" || fail "the open dialog did not take the file name"
-wait_for_image "$work/expected.png" ||
-    fail_with_image "$work/expected.png" "the opened child shows $differing pixels other than the saved picture"
+viewer_wait_for_image "$work/expected.png" ||
+    fail "the opened child shows $differing pixels other than the saved picture"
 echo "end-to-end test: Open Image showed the saved picture in a second child"
 
 # Calculate from the keyboard on a view that takes over a second: Alt+M opens "Mandelbrot" on
@@ -205,9 +183,8 @@ xdotool keyup Return || fail "cannot let go of Enter"
 viewer_visible_windows | grep -qx "$working" ||
     fail "the rendering was over before Enter came up: the view is too quick to tell"
 viewer_wait_gone "$working" "$rendering_patience" || fail "the slow Calculate did not end"
-wait_for_image "$work/expected_deep.png" ||
-    fail_with_image "$work/expected_deep.png" \
-        "after Calculate from the keyboard $differing of $((cw * ch)) pixels differ from vortilux-render"
+viewer_wait_for_image "$work/expected_deep.png" ||
+    fail "after Calculate from the keyboard $differing of $((cw * ch)) pixels differ from vortilux-render"
 echo "end-to-end test: Calculate chosen with Alt+M and a held Enter ran to the whole image"
 
 # "Help" sits at the right end of the menu bar; its items are chosen by their letters.

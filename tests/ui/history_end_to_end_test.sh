@@ -35,49 +35,9 @@ w=320 h=240
 convert "$work/start.png" -crop 24x24+0+0 +repage "$work/corner.png" || fail "cannot crop the corner"
 
 xvfb_start "$work" 1024x768x24 || fail "no X server"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+viewer_start_on "$work/start.png" "$work/corner.png" 0 0
 
-"$viewer" "$work/start.png" >"$work/viewer.out" 2>"$work/viewer.err" &
-viewer_pid=$!
-
-frame=$(viewer_wait_window '^Vortilux$' "$patience") || fail "the frame did not appear"
-viewer_geometry "$frame" || fail "no geometry for the frame"
-fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
-
-# The picture's child opens where a first child opens, near the frame's top-left corner: the
-# client area is where the picture's own corner is found there.
-cx='' cy=''
-for _ in $(seq $((patience * 2))); do
-    import -window root -crop "$((fw < 560 ? fw : 560))x$((fh < 420 ? fh : 420))+${fx}+${fy}" \
-        +repage "$work/region.png" 2>/dev/null
-    found=$(compare -metric AE -subimage-search "$work/region.png" "$work/corner.png" null: 2>&1)
-    if [ "${found%% *}" = 0 ]; then
-        at=${found##*@ }
-        cx=$((fx + ${at%,*})) cy=$((fy + ${at#*,}))
-        break
-    fi
-    sleep 0.5
-done
-[ -n "$cx" ] || fail "the picture's corner is nowhere in the frame (last look: $found)"
-echo "history end-to-end test: the picture's child client area is at +${cx}+${cy}"
-
-# Until the client area shows the image of file $1; differing holds the pixels that differed
-# at the last look.
-wait_for_image() {
-    local expected=$1 _
-    for _ in $(seq $((patience * 5))); do
-        import -window root -crop "${w}x${h}+${cx}+${cy}" +repage "$work/shown.png"
-        differing=$(compare -metric AE "$work/shown.png" "$expected" null: 2>&1)
-        [ "$differing" = 0 ] && return 0
-        sleep 0.2
-    done
-    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-history-shown.png"
-    return 1
-}
-
-wait_for_image "$work/start.png" ||
+viewer_wait_for_image "$work/start.png" ||
     fail "the picture given on the command line shows $differing pixels other than the file's"
 echo "history end-to-end test: the picture on the command line is shown whole at once"
 
@@ -114,7 +74,7 @@ done
     fail "vortilux-render --from failed: $(cat "$work/render.log")"
 identify -format '%wx%h' "$work/zoom-again.png" | grep -qx "${w}x${h}" ||
     fail "the zoom was rendered at $(identify -format '%wx%h' "$work/zoom-again.png"), not ${w}x${h}"
-wait_for_image "$work/zoom-again.png" ||
+viewer_wait_for_image "$work/zoom-again.png" ||
     fail "after the zoom $differing pixels differ from vortilux-render's rendering of its view"
 echo "history end-to-end test: the zoom shows the view as vortilux-render draws it"
 
@@ -128,12 +88,12 @@ differing=$(compare -metric AE "$work/start-again.png" "$work/start.png" null: 2
 viewer_click $((fx + fw - 30)) $((fy + fh - 30)) || fail "cannot click the frame"
 viewer_wait_focus "$frame" "$patience" || fail "the frame has no keyboard focus for Back"
 xdotool key alt+Left || fail "cannot press Alt+Left"
-wait_for_image "$work/start-again.png" ||
+viewer_wait_for_image "$work/start-again.png" ||
     fail "after Back $differing pixels differ from the file's picture"
 echo "history end-to-end test: Back showed the file's picture again"
 
 xdotool key alt+Right || fail "cannot press Alt+Right"
-wait_for_image "$work/zoom-again.png" || fail "after Forward $differing pixels differ from the zoom"
+viewer_wait_for_image "$work/zoom-again.png" || fail "after Forward $differing pixels differ from the zoom"
 echo "history end-to-end test: Forward showed the zoom again"
 
 viewer_close "$close_window" "$frame" "$viewer_pid" "$patience" || fail "the frame did not close"

@@ -11,6 +11,11 @@
 #   viewer_click X Y                     moves the pointer there and clicks the left button
 #   viewer_close HELPER ID PID SECONDS   asks window ID to close (HELPER sends the request) and
 #                                        waits for process PID; sets viewer_status to its status
+#   viewer_start_on PICTURE PATCH PX PY  starts $viewer on PICTURE and finds its child's client
+#                                        area by PATCH, the picture's own pixels at PX,PY; sets
+#                                        viewer_pid, frame and the client area's cx, cy
+#   viewer_wait_for_image FILE           until the client area at cx, cy (w x h) shows FILE; sets
+#                                        differing to the pixels that differed at the last look
 #   cleanup                              ends the viewer ($viewer_pid) and the X server, removes
 #                                        $work: the test's EXIT trap
 #   fail MESSAGE...                      says so as $test_name, with the viewer's stderr, keeps a
@@ -118,6 +123,52 @@ viewer_close() {
     fi
     wait "$pid"
     viewer_status=$?
+}
+
+# On the X server already started; the frame's geometry is in fx, fy, fw, fh. The picture's
+# child opens near the frame's top-left corner: its client area is where the patch is found
+# there, less the patch's place in the picture.
+viewer_start_on() {
+    local picture=$1 patch=$2 px=$3 py=$4 found at _
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+    "$viewer" "$picture" >"$work/viewer.out" 2>"$work/viewer.err" &
+    viewer_pid=$!
+    frame=$(viewer_wait_window '^Vortilux$' "$patience") || fail "the frame did not appear"
+    viewer_geometry "$frame" || fail "no geometry for the frame"
+    fx=$geom_x fy=$geom_y fw=$geom_w fh=$geom_h
+    cx='' cy=''
+    for _ in $(seq $((patience * 2))); do
+        import -window root -crop "$((fw < 560 ? fw : 560))x$((fh < 420 ? fh : 420))+${fx}+${fy}" \
+            +repage "$work/region.png" 2>/dev/null
+        found=$(compare -metric AE -subimage-search "$work/region.png" "$patch" null: 2>&1)
+        if [ "${found%% *}" = 0 ]; then
+            at=${found##*@ }
+            cx=$((fx + ${at%,*} - px)) cy=$((fy + ${at#*,} - py))
+            break
+        fi
+        sleep 0.5
+    done
+    [ -n "$cx" ] || fail "the picture's patch at +$px+$py is nowhere in the frame (last look: $found)"
+    echo "$test_name: the picture's child client area is at +${cx}+${cy}"
+}
+
+# What the screen showed at the last look, and what it was to show, are kept beside the failed
+# screen.
+viewer_wait_for_image() {
+    local expected=$1 _
+    for _ in $(seq $((patience * 5))); do
+        import -window root -crop "${w}x${h}+${cx}+${cy}" +repage "$work/shown.png"
+        differing=$(compare -metric AE "$work/shown.png" "$expected" null: 2>&1)
+        [ "$differing" = 0 ] && return 0
+        sleep 0.2
+    done
+    cp "$work/shown.png" "${TMPDIR:-/tmp}/vortilux-$test_slug-shown.png"
+    cp "$expected" "${TMPDIR:-/tmp}/vortilux-$test_slug-expected.png"
+    echo "  the last look and the image expected: vortilux-$test_slug-shown.png and" \
+        "-expected.png in ${TMPDIR:-/tmp}" >&2
+    return 1
 }
 
 cleanup() {
