@@ -8,6 +8,7 @@
 #include "engine/deep_plane_view.h"
 #include "engine/draw_block.h"
 #include "engine/point_colors_ahead.h"
+#include "long_pixel_stops.h"
 
 #include <atomic>
 #include <cctype>
@@ -23,45 +24,9 @@
 
 namespace {
 
-// Views by a minibrot of period 135 at 1e-99 whose reference pixel (width / 2, height / 2)
-// escapes, while a few pixels inside the minibrot run to the limit of two billion updates: the
-// only pixels that run long enough to look at the stop.
-struct DeepStopCase {
-    const char* Name;
-    const char* Left;
-    const char* Top;
-    const char* Extent;
-    int16_t Width;
-    int16_t Height;
-};
-
-void PrintTo(const DeepStopCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-// clang-format off
-const DeepStopCase DeepStopCases[] = {
-    // The first centre, (11, 8), is inside: the key comes before anything is drawn.
-    {"first-centre",
-     "-4.7943575770701571007254072122678190185740621334625845760552757719519422777397820554959017"
-     "304416677079337324410652268152818522035670944682091e-51",
-     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
-     "045754562783164638856074732788281055095189639871",
-     "4.5e-100", 24, 18},
-    // A strip that is computed point by point after its first samples, all outside; its pixels
-    // (5..6, 4..6) are inside.
-    {"strip-points",
-     "-4.7943575770701571007254072122678190185740621334624595760552757719741467382322851863043743"
-     "638034841141837324410652268152818522035670944682091e-51",
-     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
-     "045754562033164638856074732788281055095189639871",
-     "1e-99", 11, 40},
-};
-// clang-format on
-
 constexpr int32_t Limit = 2000000000;
 
-FractalParams ParamsOf(const DeepStopCase& c) {
+FractalParams ParamsOf(const LongPixelStop& c) {
     const ParsedPlaneView parsed = PlaneViewFromText(c.Left, c.Top, c.Extent);
     EXPECT_TRUE(parsed.View && parsed.View->Deep) << parsed.Error;
     FractalParams params;
@@ -120,7 +85,7 @@ struct FirstCallsSink : RecordingSink {
 
 // The plain recursion's first calls; its pixels count whole, within a few seconds (a pixel
 // still counting then is given no colour).
-std::vector<SinkCall> PlainCalls(const FractalParams& params, const DeepStopCase& c,
+std::vector<SinkCall> PlainCalls(const FractalParams& params, const LongPixelStop& c,
                                  size_t wanted) {
     if (wanted == 0) {
         return {};
@@ -139,7 +104,7 @@ std::vector<SinkCall> PlainCalls(const FractalParams& params, const DeepStopCase
     return sink.Calls;
 }
 
-using StopCase = std::tuple<DeepStopCase, bool /* all cores */>;
+using StopCase = std::tuple<LongPixelStop, bool /* all cores */>;
 class KeyInADeepPixel : public testing::TestWithParam<StopCase> {};
 
 TEST_P(KeyInADeepPixel, EndsTheRenderingAsInAShallowPixel) {
@@ -201,7 +166,7 @@ TEST_P(KeyInADeepPixel, EndsTheRenderingAsInAShallowPixel) {
 
 std::vector<StopCase> StopCases() {
     std::vector<StopCase> cases;
-    for (const DeepStopCase& c : DeepStopCases) {
+    for (const LongPixelStop& c : LongPixelStops) {
         cases.emplace_back(c, false);
         cases.emplace_back(c, true);
     }

@@ -5,6 +5,7 @@
 #include "engine/deep/memory_budget.h"
 #include "engine/deep_plane_view.h"
 #include "resources/resource.h"
+#include "tests/engine/long_pixel_stops.h"
 #include "tests/ui/child_driver.h"
 
 #include <QTimer>
@@ -113,32 +114,6 @@ TEST_F(DeepViewUiTest, AKeyStopsThePixels) {
 // minibrot of period 135 at 1e-99; their reference escapes, the few pixels inside the minibrot
 // run to the limit. The first is stopped in its first centre, (11, 8); the second, a strip
 // computed point by point, in its points (5..6, 4..6).
-struct LongPixelStop {
-    const char* Name;
-    const char* Left;
-    const char* Top;
-    const char* Extent;
-    int Width;
-    int Height;
-};
-
-// clang-format off
-const LongPixelStop LongPixelStops[] = {
-    {"first-centre",
-     "-4.7943575770701571007254072122678190185740621334625845760552757719519422777397820554959017"
-     "304416677079337324410652268152818522035670944682091e-51",
-     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
-     "045754562783164638856074732788281055095189639871",
-     "4.5e-100", 24, 18},
-    {"strip-points",
-     "-4.7943575770701571007254072122678190185740621334624595760552757719741467382322851863043743"
-     "638034841141837324410652268152818522035670944682091e-51",
-     "1.0000000000000000000000000000000000000000000000000023923271004077707276714428869498720479079"
-     "045754562033164638856074732788281055095189639871",
-     "1e-99", 11, 40},
-};
-// clang-format on
-
 TEST_F(DeepViewUiTest, AStopInALongDeepPixelLeavesWhatAStopInAShallowOneLeaves) {
     constexpr int32_t limit = 2000000000;
     // The shallow image: the main cardioid, its first centre the first of its long points; a key
