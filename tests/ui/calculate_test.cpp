@@ -6,6 +6,7 @@
 #include "engine/point_color.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
+#include "tests/ui/pgm_file.h"
 #include "ui/selection_box.h"
 #include "ui/stop_dialog.h"
 
@@ -22,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-// The palette indices of a binary PGM, row by row; empty when it cannot be read.
-std::vector<uint8_t> ReadPgm(const std::string& path, int width, int height) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0;
-    int h = 0;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get(); // the one white-space character before the data
-    if (!in || magic != "P5" || w != width || h != height || maxValue != 255) {
-        ADD_FAILURE() << path << ": not a " << width << "x" << height << " P5 map";
-        return {};
-    }
-    std::vector<uint8_t> indices(static_cast<std::size_t>(w) * h);
-    in.read(reinterpret_cast<char*>(indices.data()), static_cast<std::streamsize>(indices.size()));
-    if (in.gcount() != static_cast<std::streamsize>(indices.size())) {
-        ADD_FAILURE() << path << ": the map is short";
-        return {};
-    }
-    return indices;
-}
 
 // Every pixel's palette index as vortilux-render gives it for the view at this size.
 std::vector<uint8_t> RenderIndices(const FractalParams& r, int width, int height) {
@@ -116,16 +95,6 @@ protected:
             values.push_back(PALETTEINDEX(index));
         }
         return values;
-    }
-
-    std::vector<COLORREF> StoredImage(TMyMDIChild* child) const {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < child->ImageHeight; ++y) {
-            for (int x = 0; x < child->ImageWidth; ++x) {
-                pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
-            }
-        }
-        return pixels;
     }
 
     // The stored image and the window hold, pixel for pixel, what the batch renderer gives.

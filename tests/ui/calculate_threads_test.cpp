@@ -123,15 +123,6 @@ protected:
         }
         return indices;
     }
-    std::vector<COLORREF> StoredImage() const {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < Child->ImageHeight; ++y) {
-            for (int x = 0; x < Child->ImageWidth; ++x) {
-                pixels.push_back(TestSeams::BitmapDeviceValue(Child->ImageBitmap, x, y));
-            }
-        }
-        return pixels;
-    }
 
     int64_t Polls = 0;
 };
@@ -157,7 +148,7 @@ TEST_P(CalculateThreadsViews, GiveTheImageAndPollsOfThePlainRecursionStoppedAtTh
 
     EXPECT_EQ(Polls, sink.Stats.Polls) << "the looks for a key differ";
     EXPECT_EQ(Child->StopRequested, context.StopRequested);
-    EXPECT_TRUE(Indices(StoredImage()) == expected.Pixels) << "the stored image differs";
+    EXPECT_TRUE(Indices(StoredImage(Child)) == expected.Pixels) << "the stored image differs";
     EXPECT_TRUE(Indices(Surface(Child)) == expected.Pixels) << "the window differs";
     ProcessPending();
 }
@@ -201,7 +192,7 @@ TEST_F(CalculateThreadsTest, AWorkerRefusedLeavesTheImageAndPollsOfThePlainRecur
         EXPECT_EQ(attempts, refused);
         EXPECT_EQ(CountWorkerThreads().Live, 0);
         EXPECT_EQ(Polls, sink.Stats.Polls) << "the looks for a key differ";
-        EXPECT_TRUE(Indices(StoredImage()) == expected.Pixels) << "the stored image differs";
+        EXPECT_TRUE(Indices(StoredImage(Child)) == expected.Pixels) << "the stored image differs";
         EXPECT_TRUE(Indices(Surface(Child)) == expected.Pixels) << "the window differs";
         ProcessPending();
     }

@@ -63,6 +63,16 @@ std::vector<COLORREF> ChildDriverTest::Surface(TMyMDIChild* child) const {
     return pixels;
 }
 
+std::vector<COLORREF> ChildDriverTest::StoredImage(const TMyMDIChild* child) {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < child->ImageHeight; ++y) {
+        for (int x = 0; x < child->ImageWidth; ++x) {
+            pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
+        }
+    }
+    return pixels;
+}
+
 void ChildDriverTest::Repaint(TMyMDIChild* child) {
     InvalidateRect(child->HWindow, nullptr, TRUE);
     ProcessPending();

@@ -31,6 +31,8 @@ protected:
 
     // Every device value of the child's surface, row by row.
     std::vector<COLORREF> Surface(TMyMDIChild* child) const;
+    // Every device value of the child's stored image, row by row.
+    static std::vector<COLORREF> StoredImage(const TMyMDIChild* child);
     // Invalidates the whole client area and lets the platform repaint it.
     void Repaint(TMyMDIChild* child);
 

@@ -7,6 +7,7 @@
 #include "platform/picture_file.h"
 #include "resources/resource.h"
 #include "tests/ui/child_driver.h"
+#include "tests/ui/pgm_file.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,24 +37,6 @@ std::vector<COLORREF> AsDeviceValues(std::span<const uint8_t> indices) {
         values.push_back(PALETTEINDEX(index));
     }
     return values;
-}
-
-// The palette indices of a binary PGM that vortilux-render wrote; empty when it cannot be read.
-std::vector<uint8_t> ReadIndices(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0;
-    int h = 0;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get(); // the one white-space character before the data
-    if (!in || magic != "P5" || w != Width || h != Height || maxValue != 255) {
-        return {};
-    }
-    std::vector<uint8_t> indices(static_cast<std::size_t>(w) * h);
-    in.read(reinterpret_cast<char*>(indices.data()), static_cast<std::streamsize>(indices.size()));
-    return in.gcount() == static_cast<std::streamsize>(indices.size()) ? indices
-                                                                       : std::vector<uint8_t>{};
 }
 
 class DeepPictureTest : public ChildDriverTest {
@@ -88,16 +71,6 @@ protected:
         Answer = file;
         Command(CM_OPENIMAGE);
         return Children().size() > before ? Children().back() : nullptr;
-    }
-
-    static std::vector<COLORREF> StoredImage(const TMyMDIChild* child) {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < child->ImageHeight; ++y) {
-            for (int x = 0; x < child->ImageWidth; ++x) {
-                pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
-            }
-        }
-        return pixels;
     }
 
     std::string Folder;
@@ -142,7 +115,7 @@ TEST_F(DeepPictureTest, OpenImageHoldsTheViewInFullAndCalculateDrawsItAsTheRende
     // Calculate at the same size draws what vortilux-render draws from the file.
     const std::string indices = Folder + "/again.pgm";
     ASSERT_TRUE(Render("--from '" + file + "' --indices '" + indices + "'"));
-    const std::vector<COLORREF> rendered = AsDeviceValues(ReadIndices(indices));
+    const std::vector<COLORREF> rendered = AsDeviceValues(ReadPgm(indices, Width, Height));
     ASSERT_EQ(rendered.size(), fileImage.size());
     Command(CM_CALCULATE);
     ASSERT_TRUE(opened->ImageComplete);

@@ -33,16 +33,6 @@ protected:
         Child->MaxIterations = limit;
     }
 
-    std::vector<COLORREF> StoredImage() const {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < Child->ImageHeight; ++y) {
-            for (int x = 0; x < Child->ImageWidth; ++x) {
-                pixels.push_back(TestSeams::BitmapDeviceValue(Child->ImageBitmap, x, y));
-            }
-        }
-        return pixels;
-    }
-
     // Calculate, and how long it took in milliseconds.
     double TimedCalculate() {
         const auto start = std::chrono::steady_clock::now();
@@ -126,7 +116,7 @@ TEST_F(DeepViewUiTest, AStopInALongDeepPixelLeavesWhatAStopInAShallowOneLeaves) 
     Command(CM_CALCULATE);
     ASSERT_FALSE(Child->ImageComplete);
     ProcessPending();
-    const std::vector<COLORREF> shallow = StoredImage();
+    const std::vector<COLORREF> shallow = StoredImage(Child);
     ASSERT_EQ(shallow.size(), std::size_t{Width} * Height);
     const COLORREF black = RGB(0, 0, 0);
     ASSERT_EQ(std::count(shallow.begin(), shallow.end(), black), Width * Height);
@@ -155,7 +145,7 @@ TEST_F(DeepViewUiTest, AStopInALongDeepPixelLeavesWhatAStopInAShallowOneLeaves) 
         EXPECT_EQ(Child->StopRequested, 1);
         EXPECT_FALSE(Child->ImageComplete);
         ProcessPending();
-        const std::vector<COLORREF> deep = StoredImage();
+        const std::vector<COLORREF> deep = StoredImage(Child);
         EXPECT_EQ(std::count(deep.begin(), deep.end(), black), c.Width * c.Height)
             << "pixels drawn from counts cut short";
     }

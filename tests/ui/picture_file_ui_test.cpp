@@ -64,15 +64,6 @@ protected:
         return Children().size() > before ? Children().back() : nullptr;
     }
 
-    static std::vector<COLORREF> StoredImage(const TMyMDIChild* child) {
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < child->ImageHeight; ++y) {
-            for (int x = 0; x < child->ImageWidth; ++x) {
-                pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
-            }
-        }
-        return pixels;
-    }
     static std::vector<uint32_t> Shown(const TMyMDIChild* child, int width, int height) {
         std::vector<uint32_t> colors;
         for (int y = 0; y < height; ++y) {

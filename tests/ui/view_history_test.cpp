@@ -35,16 +35,6 @@ std::vector<COLORREF> EngineImage(const FractalParams& params, int width, int he
     return values;
 }
 
-std::vector<COLORREF> StoredImage(const TMyMDIChild* child) {
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < child->ImageHeight; ++y) {
-        for (int x = 0; x < child->ImageWidth; ++x) {
-            pixels.push_back(TestSeams::BitmapDeviceValue(child->ImageBitmap, x, y));
-        }
-    }
-    return pixels;
-}
-
 std::string MagTitle(double yExtent) {
     char title[40];
     std::snprintf(title, sizeof title, "Mag: %g", 1 / yExtent);
