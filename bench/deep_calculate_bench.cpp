@@ -144,9 +144,19 @@ private:
     TMyMDIChild* Child = nullptr;
 };
 
-Viewer& TheViewer() {
-    static Viewer viewer;
+// Made at its first use and ended before main returns: at exit Qt's own statics may be gone
+// before a static viewer's windows would be destroyed.
+std::unique_ptr<Viewer>& ViewerSlot() {
+    static std::unique_ptr<Viewer> viewer;
     return viewer;
+}
+
+Viewer& TheViewer() {
+    std::unique_ptr<Viewer>& viewer = ViewerSlot();
+    if (!viewer) {
+        viewer = std::make_unique<Viewer>();
+    }
+    return *viewer;
 }
 
 void BM_ViewerCalculate(benchmark::State& state, const BenchView* v) {
@@ -239,5 +249,6 @@ int main(int argc, char** argv) {
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    ViewerSlot().reset();
     return 0;
 }
