@@ -123,8 +123,10 @@ private:
         if (!Arrived && When.After.count() > 0 && Clock::now() - Start >= When.After) {
             Arrived = Start + When.After;
         }
-        // A moment that the rendering never reaches would leave it to run for minutes.
-        if (!Arrived && Clock::now() - Start >= std::chrono::seconds(5)) {
+        // A moment that the rendering never reaches would leave it to run for minutes. The bound
+        // is far above the moments' own: the seventh poll of the seahorse comes after 2 s under
+        // the sanitizers on a quiet machine of ours, and a loaded or slower one takes longer.
+        if (!Arrived && Clock::now() - Start >= std::chrono::seconds(60)) {
             MomentMissed = true;
             Arrived = Clock::now();
         }
