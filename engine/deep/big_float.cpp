@@ -213,7 +213,7 @@ std::string BigFloat::ToText() const {
     // thousand. Whatever the halving ends at reads back.
     size_t fails = 0;
     size_t reads = mpfr_get_str_ndigits(10, mpfr_get_prec(Value));
-    std::string text = textOf(reads);
+    std::string text; // of `reads` digits, once a count below MPFR's own has read back
     while (reads - fails > 1) {
         const size_t count = fails + (reads - fails) / 2;
         std::string shorter = textOf(count);
@@ -224,7 +224,7 @@ std::string BigFloat::ToText() const {
             fails = count;
         }
     }
-    return text;
+    return text.empty() ? textOf(reads) : text;
 }
 
 BigFloat BigFloat::WithPrecision(int precisionBits) const {
