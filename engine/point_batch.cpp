@@ -1,5 +1,7 @@
 #include "point_batch.h"
 
+#include "deep/deep_point_colors.h"
+
 #include <algorithm>
 
 void PointBatch::AddColumns(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -49,7 +51,8 @@ bool PointBatch::ComputeShared(const PointColorSettings& settings, const Iterati
     size_t piece = n;
     if (Reads == CacheReads::PieceByPiece) {
         const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-        const bool lanes = settings.Deep == nullptr && RunsInLanes(settings.Formula.FractalType);
+        const bool lanes = settings.Deep == nullptr ? RunsInLanes(settings.Formula.FractalType)
+                                                    : settings.Deep->Method() != DeepMethod::Direct;
         const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
         piece = size_t(std::max<int64_t>(budget / limit, 1));
     }
@@ -105,12 +108,36 @@ int32_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int1
     return color;
 }
 
+// The counts of a deep view, several pixels at a time; a stop the counting saw is learnt by the
+// rendering as from a look of its own.
+bool PointBatch::ComputeDeep(const PointColorSettings& settings, const int16_t* xs,
+                             const int16_t* ys, uint16_t* colors, size_t n,
+                             const IterationBreak* stop) {
+    if (Counts.size() < n) {
+        Counts.resize(n);
+    }
+    if (!settings.Deep->CountPixels(xs, ys, static_cast<int>(n), Counts.data())) {
+        if (stop != nullptr) {
+            stop->Now();
+        }
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        colors[i] = ColorIndex(Counts[i], settings.Formula.MaxIterations);
+    }
+    return true;
+}
+
 // Publishes what it computes, so that a piece is shared as soon as it is done.
 bool PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
                               const int16_t* ys, uint16_t* colors, size_t n,
                               const IterationBreak* stop) {
     const FormulaSettings& formula = settings.Formula;
-    if (settings.Deep != nullptr || !RunsInLanes(formula.FractalType)) {
+    if (settings.Deep != nullptr) {
+        if (!ComputeDeep(settings, xs, ys, colors, n, stop)) {
+            return false;
+        }
+    } else if (!RunsInLanes(formula.FractalType)) {
         for (size_t i = 0; i < n; ++i) {
             const int32_t color = PointColorUnlessStopped(settings, xs[i], ys[i], stop);
             if (color < 0) {

@@ -15,10 +15,11 @@ public:
     virtual ~DeepPixelSource() = default;
     // The count, or DeepPointColors::Unfinished after a stop.
     virtual int32_t Count(int px, int py) const = 0;
-    // The counts of pixels (px + i, py), i < n; false when a stop cut it short.
-    virtual bool CountRow(int px, int py, int n, int32_t* counts) const {
+    // The counts of pixels (xs[i], ys[i]), i < n; false when a stop cut it short, the pixels not
+    // counted then Unfinished.
+    virtual bool CountPixels(const int16_t* xs, const int16_t* ys, int n, int32_t* counts) const {
         for (int i = 0; i < n; ++i) {
-            counts[i] = Count(px + i, py);
+            counts[i] = Count(xs[i], ys[i]);
             if (counts[i] == DeepPointColors::Unfinished) {
                 std::fill(counts + i, counts + n, DeepPointColors::Unfinished);
                 return false;

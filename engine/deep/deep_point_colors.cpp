@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,11 +44,21 @@ int32_t DeepPointColors::Count(int px, int py) const {
 }
 
 bool DeepPointColors::CountRow(int px, int py, int n, int32_t* counts) const {
+    std::vector<int16_t> xs(static_cast<size_t>(std::max(n, 0)));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = static_cast<int16_t>(px + static_cast<int>(i));
+    }
+    const std::vector<int16_t> ys(xs.size(), static_cast<int16_t>(py));
+    return CountPixels(xs.data(), ys.data(), n, counts);
+}
+
+bool DeepPointColors::CountPixels(const int16_t* xs, const int16_t* ys, int n,
+                                  int32_t* counts) const {
     if (!Source) {
         std::fill(counts, counts + std::max(n, 0), Unfinished);
         return false;
     }
-    return Source->CountRow(px, py, n, counts);
+    return Source->CountPixels(xs, ys, n, counts);
 }
 
 int64_t DeepPointColors::ReferenceUpdates() const {

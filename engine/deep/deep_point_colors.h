@@ -56,6 +56,9 @@ public:
     // The counts of pixels (px + i, py), i < n, into counts. False when a stop cut it short;
     // the pixels it did not count are then Unfinished.
     bool CountRow(int px, int py, int n, int32_t* counts) const;
+    // The counts of pixels (xs[i], ys[i]), i < n, into counts, several at a time where the
+    // processor allows; as CountRow otherwise.
+    bool CountPixels(const int16_t* xs, const int16_t* ys, int n, int32_t* counts) const;
 
     DeepMethod Method() const { return Path; }
     // The length of the reference orbit (0 for Direct): its updates, for the report.

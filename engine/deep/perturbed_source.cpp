@@ -67,16 +67,19 @@ public:
         return CountWide(dx, dy);
     }
 
-    bool CountRow(int px, int py, int n, int32_t* counts) const override {
+    bool CountPixels(const int16_t* xs, const int16_t* ys, int n, int32_t* counts) const override {
         if (!UseLanes()) {
-            return DeepPixelSource::CountRow(px, py, n, counts);
+            return DeepPixelSource::CountPixels(xs, ys, n, counts);
         }
         std::fill(counts, counts + std::max(n, 0), DeepPointColors::Unfinished);
-        std::vector<double> dcRe(static_cast<size_t>(std::max(n, 0)));
-        std::vector<double> dcIm(dcRe.size());
-        const double dy = Grid.RefY - py;
+        // Kept from one call to the next: a rendering asks for many small batches.
+        thread_local std::vector<double> dcRe;
+        thread_local std::vector<double> dcIm;
+        dcRe.resize(static_cast<size_t>(std::max(n, 0)));
+        dcIm.resize(dcRe.size());
         for (size_t i = 0; i < dcRe.size(); ++i) {
-            const double dx = px + static_cast<int>(i) - Grid.RefX;
+            const double dx = xs[i] - Grid.RefX;
+            const double dy = Grid.RefY - ys[i];
             dcRe[i] = dx * Grid.SpacingDouble;
             dcIm[i] = dy * Grid.SpacingDouble;
         }
