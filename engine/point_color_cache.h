@@ -19,9 +19,12 @@ public:
     PointColorCache(int16_t width, int16_t height)
         : Width(std::max<int16_t>(width, 0)), Height(std::max<int16_t>(height, 0)),
           Capacity(size_t(Width) * size_t(Height)), Colors(Allocate(Capacity)) {}
-    // Room for the pixels of a block of up to area pixels; it holds none until Cover.
+    // Room for the pixels of a block of up to area pixels; it holds none until Cover. One
+    // thread's own, from the heap: mapping and unmapping it on every thread of a rendering
+    // holds up the others' page faults, at the start and again at the end.
     explicit PointColorCache(int64_t area)
-        : Capacity(size_t(std::max<int64_t>(area, 0))), Colors(Allocate(Capacity)) {}
+        : Capacity(size_t(std::max<int64_t>(area, 0))),
+          Colors(new uint8_t[std::max<size_t>(Capacity, 1)](), Release{}) {}
 
     // Forgets every colour and holds the pixels of the inclusive block instead; false, holding
     // none, when the block is larger than its room.
@@ -58,14 +61,20 @@ public:
     }
 
 private:
-    // Mapped in pages of 2 MiB where the system has them, and zeroed here, before any thread
-    // shares it: pages that many threads fault in at once hold each other up, many times over
-    // the cost of zeroing them on one.
-    struct Unmap {
-        size_t Size = 0;
-        void operator()(uint8_t* p) const { munmap(p, Size); }
+    // A whole client's colours are mapped in pages of 2 MiB where the system has them, and
+    // zeroed here, before any thread shares them: pages that many threads fault in at once hold
+    // each other up, many times over the cost of zeroing them on one.
+    struct Release {
+        size_t Mapped = 0; // 0: from the heap
+        void operator()(uint8_t* p) const {
+            if (Mapped == 0) {
+                delete[] p;
+            } else {
+                munmap(p, Mapped);
+            }
+        }
     };
-    using Memory = std::unique_ptr<uint8_t[], Unmap>;
+    using Memory = std::unique_ptr<uint8_t[], Release>;
 
     static Memory Allocate(size_t capacity) {
         const size_t size = std::max<size_t>(capacity, 1);
@@ -75,7 +84,7 @@ private:
         }
         madvise(p, size, MADV_HUGEPAGE);
         std::memset(p, 0, size);
-        return Memory(static_cast<uint8_t*>(p), Unmap{size});
+        return Memory(static_cast<uint8_t*>(p), Release{size});
     }
 
     uint8_t& Slot(int16_t x, int16_t y) const {
