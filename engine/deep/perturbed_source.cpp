@@ -68,7 +68,8 @@ public:
     }
 
     bool CountPixels(const int16_t* xs, const int16_t* ys, int n, int32_t* counts) const override {
-        if (!UseLanes()) {
+        // One pixel alone in the lanes would carry three empty ones along.
+        if (!UseLanes() || n == 1) {
             return DeepPixelSource::CountPixels(xs, ys, n, counts);
         }
         std::fill(counts, counts + std::max(n, 0), DeepPointColors::Unfinished);
