@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Subtrees of the recursion are computed on any thread in any order. Two blocks of different
@@ -146,13 +147,20 @@ public:
     }
 
     RenderStats Run() {
-        const int threads = std::max(How.Threads, 1);
-        std::vector<Worker> workers(static_cast<size_t>(threads));
-        WorkerThreads running;
+        const int threads = How.Crew != nullptr ? How.Crew->Size() : std::max(How.Threads, 1);
+        std::vector<Worker> workers(static_cast<size_t>(std::max(threads, 1)));
+        const auto work = [this, &workers](int i) { Work(workers[size_t(i)]); };
+        // Threads of its own start drawing as each starts.
+        std::optional<WorkerCrew> own;
+        WorkerCrew* crew = How.Crew;
+        if (crew != nullptr) {
+            crew->Start(work);
+        } else {
+            crew = &own.emplace(threads, work);
+        }
         // The share of a thread the system refuses falls to those that started; with none, this
         // thread draws the image itself.
-        if (running.StartUpTo(threads, [this, &workers](int i) { Work(workers[size_t(i)]); }) ==
-            0) {
+        if (crew->Size() == 0) {
             Work(workers[0]);
         } else if (How.Progress) {
             while (!Queue.WaitUntilDone(std::chrono::milliseconds(100))) {
@@ -160,7 +168,7 @@ public:
                 How.Progress(std::min(1.0, done / double(std::max<int64_t>(TotalArea, 1))));
             }
         }
-        running.JoinAll();
+        crew->Wait();
 
         RenderStats stats;
         std::vector<FinishedBlock*> blocks;
@@ -236,7 +244,7 @@ RenderStats RenderImage(const RenderContext& context, IndexImage& image,
                         const ParallelRender& how) {
     // One thread with no progress to report draws the image in one DrawBlock, as the viewer
     // does, without the blocks and edges the threads share.
-    if (how.Threads <= 1 && !how.Progress) {
+    if (how.Threads <= 1 && how.Crew == nullptr && !how.Progress) {
         RenderContext own = context;
         own.StopRequested = 0;
         own.SharedColors = nullptr;

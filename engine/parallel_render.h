@@ -6,6 +6,7 @@
 #include "index_image.h"
 #include "point_backend.h"
 #include "render_context.h"
+#include "worker_threads.h"
 
 #include <functional>
 
@@ -14,6 +15,9 @@ struct ParallelRender {
     PointBackend Backend = BestPointBackend();
     // Called now and then on the calling thread with the share of the image finished, 0 to 1.
     std::function<void(double)> Progress;
+    // Threads to draw on, kept by the caller for its next work, in place of Threads started for
+    // the rendering alone.
+    WorkerCrew* Crew = nullptr;
 };
 
 // Renders DrawBlock(0, 0, width - 1, height - 1) of the context into image. No key stops it.

@@ -55,6 +55,62 @@ void WorkerThreads::JoinAll() {
     Threads.clear();
 }
 
+WorkerCrew::WorkerCrew(int size, const std::function<void(int)>& work) {
+    if (work) {
+        Work = work;
+        Round = 1;
+    }
+    const int started = Threads.StartUpTo(size, [this](int index) { Serve(index); });
+    std::lock_guard lock(Mutex);
+    Started = started;
+}
+
+WorkerCrew::~WorkerCrew() {
+    {
+        std::lock_guard lock(Mutex);
+        Ending = true;
+    }
+    Given.notify_all();
+    Threads.JoinAll();
+}
+
+void WorkerCrew::Start(const std::function<void(int)>& work) {
+    {
+        std::lock_guard lock(Mutex);
+        Work = work;
+        Returned = 0;
+        ++Round;
+    }
+    Given.notify_all();
+}
+
+void WorkerCrew::Wait() {
+    std::unique_lock lock(Mutex);
+    Finished.wait(lock, [this] { return Returned == Started; });
+}
+
+void WorkerCrew::Serve(int index) {
+    uint64_t done = 0;
+    for (;;) {
+        std::function<void(int)> work;
+        {
+            std::unique_lock lock(Mutex);
+            Given.wait(lock, [this, done] { return Round != done || Ending; });
+            if (Round == done) {
+                return;
+            }
+            done = Round;
+            work = Work;
+        }
+        work(index);
+        {
+            std::lock_guard lock(Mutex);
+            ++Returned;
+        }
+        Finished.notify_all();
+    }
+}
+
 WorkerThreadCounts CountWorkerThreads() {
     return {LiveThreads.load(), StartedThreads.load()};
 }

@@ -5,8 +5,10 @@
 // the work goes on with the threads that started, and always on the calling one, and gives the
 // same result.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,40 @@ private:
     bool TryStart(const std::function<void()>& work);
 
     std::vector<std::thread> Threads;
+};
+
+// Threads kept for several pieces of work in turn, so that each piece does not start threads
+// of its own: vortilux-render's rendering and then its PNG run on one crew. Its threads are
+// started as WorkerThreads starts them, so a refused one makes the crew smaller.
+class WorkerCrew {
+public:
+    // Starts up to size threads, which wait for work; or, given work, set to it as each starts.
+    explicit WorkerCrew(int size, const std::function<void(int index)>& work = {});
+    // Ends the threads once they are done with the work given them.
+    ~WorkerCrew();
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+
+    // How many threads started.
+    int Size() const { return Started; }
+    // Gives work(0) to work(Size() - 1) to the threads and returns at once; the work given before
+    // must have been waited for.
+    void Start(const std::function<void(int index)>& work);
+    // Waits until every thread has returned from the work Start gave it.
+    void Wait();
+
+private:
+    void Serve(int index);
+
+    std::mutex Mutex;
+    std::condition_variable Given;
+    std::condition_variable Finished;
+    std::function<void(int)> Work; // guarded by Mutex, as the rest but Started
+    uint64_t Round = 0;            // how many times work was given
+    int Returned = 0;              // threads done with the round's work
+    bool Ending = false;
+    int Started = 0;       // set once, before any caller asks
+    WorkerThreads Threads; // last: joined before the rest goes
 };
 
 // The threads of every WorkerThreads in the process: those running their work now, and all

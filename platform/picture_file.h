@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class WorkerCrew;
+
 struct Picture {
     PictureSettings Settings;
     std::array<PALETTEENTRY, FractalPaletteSize> Colors{}; // as shown; peFlags not kept
@@ -33,9 +35,11 @@ struct PictureReading {
 PictureReading ReadPictureFile(const std::string& path);
 PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size);
 
-// The PNG bytes of a picture, deflated on this many threads; false for an image that no reader
-// takes (empty, or larger than the largest picture) or when there is not enough memory.
-bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads = 1);
+// The PNG bytes of a picture, deflated on this many threads, or on the crew's threads;
+// false for an image that no reader takes (empty, or larger than the largest picture) or when
+// there is not enough memory.
+bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads = 1,
+                   WorkerCrew* crew = nullptr);
 // Written whole or not at all (see atomic_file.h): a failed write leaves no file and an old file
 // as it was. Empty on success, else the reason.
 std::string WritePictureFile(const std::string& path, const Picture& picture);

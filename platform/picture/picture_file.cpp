@@ -109,7 +109,8 @@ PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size) {
     return ReadFrom(data, size);
 }
 
-bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads) {
+bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads,
+                   WorkerCrew* crew) {
     // A PNG has at least one pixel, and no reader takes a picture larger than the largest.
     if (!IsUsableSize(picture.Indices.Width, picture.Indices.Height)) {
         return false;
@@ -123,7 +124,7 @@ bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int thread
             image.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
         }
         image.Texts = PictureTextOf(picture);
-        return EncodeIndexedPng(image, threads, png);
+        return EncodeIndexedPng(image, threads, png, crew);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <zlib.h>
 
 namespace {
@@ -94,7 +95,7 @@ private:
 // The IDAT chunk of the whole image, appended to out: the zlib stream's header, the strips in
 // order, the Adler-32 of it all. The strips are the same whatever the number of threads, and so
 // are the file's bytes. Each strip's checksums are taken on its thread and combined here.
-void PutImageData(Bytes& out, const IndexedPng& p, int threads) {
+void PutImageData(Bytes& out, const IndexedPng& p, int threads, WorkerCrew* crew) {
     constexpr int RowsPerStrip = 16;
     const int strips = std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1);
     std::vector<Strip> parts(static_cast<size_t>(strips));
@@ -111,11 +112,16 @@ void PutImageData(Bytes& out, const IndexedPng& p, int threads) {
             outOfMemory = true;
         }
     };
-    // The strips of a thread the system refuses fall to the others, this one among them.
-    WorkerThreads running;
-    running.StartUpTo(std::min(threads, strips) - 1, [&](int) { deflateStrips(); });
-    deflateStrips();
-    running.JoinAll();
+    // The strips of a thread the system refuses fall to the others; threads of its own leave
+    // their share to this one too.
+    std::optional<WorkerCrew> own;
+    if (crew != nullptr && crew->Size() > 0) {
+        crew->Start([&](int) { deflateStrips(); });
+    } else {
+        crew = &own.emplace(std::min(threads, strips) - 1, [&](int) { deflateStrips(); });
+        deflateStrips();
+    }
+    crew->Wait();
     size_t total = 0;
     bool failed = outOfMemory;
     for (const Strip& part : parts) {
@@ -159,7 +165,8 @@ void PutText(Bytes& out, const std::string& key, const std::string& value) {
 
 } // namespace
 
-bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& png) {
+bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& png,
+                      WorkerCrew* crew) {
     try {
         Bytes out;
         Append(out, "\x89PNG\r\n\x1a\n", 8);
@@ -179,7 +186,7 @@ bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& pn
         for (const auto& [key, value] : p.Texts) {
             PutText(out, key, value);
         }
-        PutImageData(out, p, threads);
+        PutImageData(out, p, threads, crew);
         PutChunk(out, "IEND", Bytes());
         png = std::move(out);
         return true;

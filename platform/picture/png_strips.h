@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class WorkerCrew;
+
 struct IndexedPng {
     int Width = 0;
     int Height = 0;
@@ -19,5 +21,7 @@ struct IndexedPng {
     std::vector<std::pair<std::string, std::string>> Texts; // Latin-1 keyword, UTF-8 text
 };
 
-// The file's bytes, deflated on this many threads (1 or more); false when memory ran out.
-bool EncodeIndexedPng(const IndexedPng& picture, int threads, std::vector<uint8_t>& png);
+// The file's bytes, deflated on this many threads (1 or more), or on the crew's threads;
+// false when memory ran out.
+bool EncodeIndexedPng(const IndexedPng& picture, int threads, std::vector<uint8_t>& png,
+                      WorkerCrew* crew = nullptr);

@@ -115,6 +115,30 @@ TEST(DrawBlockThreadsRepeated, GiveTheSameImageEveryTime) {
     }
 }
 
+// Renderings on one crew, one after another, each with progress or without: the threads start
+// once, every rendering is the sequential one, and no thread is left when the crew ends.
+TEST(DrawBlockThreadsOnACrew, GiveTheSequentialRenderingEveryTimeOnThreadsStartedOnce) {
+    const View& view = LargeViews[0];
+    const Sequential expected(view);
+    const int64_t startedBefore = CountWorkerThreads().Started;
+    {
+        WorkerCrew crew(5);
+        ASSERT_EQ(crew.Size(), 5);
+        for (int run = 0; run < 3; ++run) {
+            IndexImage image(view.Width, view.Height);
+            ParallelRender how;
+            how.Crew = &crew;
+            if (run == 1) {
+                how.Progress = [](double) {};
+            }
+            EXPECT_EQ(RenderImage(ContextFor(view), image, how), expected.Stats) << "run " << run;
+            ASSERT_TRUE(image.Pixels == expected.Image.Pixels) << "run " << run;
+        }
+        EXPECT_EQ(CountWorkerThreads().Started - startedBefore, 5);
+    }
+    EXPECT_EQ(CountWorkerThreads().Live, 0);
+}
+
 TEST(DrawBlockThreadsProgress, RisesToTheWholeImage) {
     const View& view = LargeViews[0];
     IndexImage image(view.Width, view.Height);

@@ -214,8 +214,8 @@ TEST(RenderDeepReferenceTooLong, SaysThereIsNoMemoryAndKeepsTheOldFile) {
     EXPECT_EQ(Held(folder), (std::map<std::string, std::string>{{"t.png", "old"}}));
 }
 
-// A thread refused at the first, a middle and the last attempt, of the rendering's threads and
-// then of the PNG's: the same files and statistics as one thread gives.
+// The threads are started once, for the rendering and then the PNG; one refused at the first, a
+// middle and the last attempt gives the same files and statistics as one thread gives.
 TEST(RenderThreadsRefused, WriteTheFilesOfOneThread) {
     ScratchFolder folder;
     ASSERT_TRUE(folder.Made());
@@ -233,9 +233,10 @@ TEST(RenderThreadsRefused, WriteTheFilesOfOneThread) {
     const ToolRun one = RenderHere(QStringList(arguments) << "--threads=1");
     ASSERT_EQ(one.Status, 0) << one.Err;
     const std::map<std::string, std::string> files = Held(folder);
-    // Six threads for the rendering are attempts 1 to 6; five more for the PNG's seven strips
-    // are attempts 7 to 11.
-    for (int64_t refused : {1, 3, 6, 7, 9, 11}) {
+    ThreadSeams::RefuseThreadStart(0);
+    ASSERT_EQ(RenderHere(QStringList(arguments) << "--threads=6").Status, 0);
+    EXPECT_EQ(ThreadSeams::ThreadStartAttempts(), 6) << "the PNG started threads of its own";
+    for (int64_t refused : {1, 3, 6}) {
         SCOPED_TRACE("attempt " + std::to_string(refused));
         ThreadSeams::RefuseThreadStart(refused);
         const ToolRun run = RenderHere(QStringList(arguments) << "--threads=6");

@@ -6,12 +6,14 @@
 #include "engine/fractal_params.h"
 #include "engine/iterate.h"
 #include "engine/parallel_render.h"
+#include "engine/worker_threads.h"
 #include "platform/atomic_file.h"
 #include "platform/picture_file.h"
 
 #include <QFile>
 #include <memory>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -127,13 +129,13 @@ std::unique_ptr<IndexImage> Render(const RenderOptions& o, const ParallelRender&
 
 // The PNG into the output file and the indices into the indices file, under their temporary
 // names still.
-bool WriteOutputs(const RenderOptions& o, const Picture& picture, int threads,
+bool WriteOutputs(const RenderOptions& o, const Picture& picture, const ParallelRender& how,
                   std::vector<Output>& outputs, QTextStream& err) {
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
             std::vector<uint8_t> png;
-            if (!EncodePicture(picture, png, threads)) {
+            if (!EncodePicture(picture, png, how.Threads, how.Crew)) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
@@ -156,11 +158,16 @@ bool WriteOutputs(const RenderOptions& o, const Picture& picture, int threads,
 } // namespace
 
 int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool errIsTerminal) {
+    ParallelRender how = HowToRender(o, err, errIsTerminal);
+    // The rendering and then the PNG on threads started once, while the outputs are opened.
+    std::optional<WorkerCrew> crew;
+    if (how.Threads > 1) {
+        how.Crew = &crew.emplace(how.Threads);
+    }
     std::vector<Output> outputs;
     if (!OpenOutputs(o, outputs, err)) {
         return 1;
     }
-    const ParallelRender how = HowToRender(o, err, errIsTerminal);
     RenderStats stats;
     std::unique_ptr<IndexImage> indices = Render(o, how, stats, err);
     if (indices == nullptr) {
@@ -171,7 +178,7 @@ int RunRender(const RenderOptions& o, QTextStream& out, QTextStream& err, bool e
             << " polls=" << stats.Polls << Qt::endl;
     }
     const Picture picture = PictureOf(o, std::move(*indices));
-    if (!WriteOutputs(o, picture, how.Threads, outputs, err) || !ReplaceOutputs(outputs, err)) {
+    if (!WriteOutputs(o, picture, how, outputs, err) || !ReplaceOutputs(outputs, err)) {
         return 1;
     }
     return 0;
