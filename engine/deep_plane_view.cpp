@@ -239,15 +239,19 @@ uint16_t DeepPointColor(const PointColorSettings& s, int16_t px, int16_t py) {
     return ColorIndex(s.Deep->Count(px, py), s.Formula.MaxIterations);
 }
 
-int32_t DeepPointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
-                                    const IterationBreak* stop) {
-    const int32_t count = s.Deep->Count(px, py);
-    if (count != DeepPointColors::Unfinished) {
-        return ColorIndex(count, s.Formula.MaxIterations);
+bool DeepPointColorsUnlessStopped(const PointColorSettings& s, const int16_t* xs, const int16_t* ys,
+                                  int n, int32_t* counts, uint16_t* colors,
+                                  const IterationBreak* stop) {
+    if (!s.Deep->CountPixels(xs, ys, n, counts)) {
+        // The rendering learns of the stop as from a look of its own, and draws nothing of the
+        // pixels.
+        if (stop != nullptr) {
+            stop->Now();
+        }
+        return false;
     }
-    // The rendering learns of the stop as from a look of its own, and draws nothing of the pixel.
-    if (stop != nullptr) {
-        stop->Now();
+    for (int i = 0; i < n; ++i) {
+        colors[i] = ColorIndex(counts[i], s.Formula.MaxIterations);
     }
-    return -1;
+    return true;
 }

@@ -23,7 +23,8 @@ void PointBatch::AddColumns(int16_t left, int16_t top, int16_t right, int16_t bo
 namespace {
 
 // Iterations of a piece of a shared batch: a piece takes well under a millisecond, in lanes or
-// through a complex function.
+// through a complex function. A deep view's perturbed pieces hold as many points as the lanes',
+// so that its lanes get several pixels at a time; its pixels look at the stop themselves.
 constexpr int64_t LaneIterationsPerPiece = int64_t{1} << 20;
 constexpr int64_t FunctionIterationsPerPiece = int64_t{1} << 15;
 
@@ -51,9 +52,10 @@ bool PointBatch::ComputeShared(const PointColorSettings& settings, const Iterati
     size_t piece = n;
     if (Reads == CacheReads::PieceByPiece) {
         const int64_t limit = std::max<int64_t>(CountLimit(settings.Formula.MaxIterations), 1);
-        const bool lanes = settings.Deep == nullptr ? RunsInLanes(settings.Formula.FractalType)
-                                                    : settings.Deep->Method() != DeepMethod::Direct;
-        const int64_t budget = lanes ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
+        const bool largePieces = settings.Deep == nullptr
+                                     ? RunsInLanes(settings.Formula.FractalType)
+                                     : settings.Deep->Method() != DeepMethod::Direct;
+        const int64_t budget = largePieces ? LaneIterationsPerPiece : FunctionIterationsPerPiece;
         piece = size_t(std::max<int64_t>(budget / limit, 1));
     }
     for (size_t first = 0; first < n; first += piece) {
@@ -108,33 +110,17 @@ int32_t PointBatch::ColorOf(const PointColorSettings& settings, int16_t px, int1
     return color;
 }
 
-// The counts of a deep view, several pixels at a time; a stop the counting saw is learnt by the
-// rendering as from a look of its own.
-bool PointBatch::ComputeDeep(const PointColorSettings& settings, const int16_t* xs,
-                             const int16_t* ys, uint16_t* colors, size_t n,
-                             const IterationBreak* stop) {
-    if (Counts.size() < n) {
-        Counts.resize(n);
-    }
-    if (!settings.Deep->CountPixels(xs, ys, static_cast<int>(n), Counts.data())) {
-        if (stop != nullptr) {
-            stop->Now();
-        }
-        return false;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        colors[i] = ColorIndex(Counts[i], settings.Formula.MaxIterations);
-    }
-    return true;
-}
-
 // Publishes what it computes, so that a piece is shared as soon as it is done.
 bool PointBatch::ComputePiece(const PointColorSettings& settings, const int16_t* xs,
                               const int16_t* ys, uint16_t* colors, size_t n,
                               const IterationBreak* stop) {
     const FormulaSettings& formula = settings.Formula;
     if (settings.Deep != nullptr) {
-        if (!ComputeDeep(settings, xs, ys, colors, n, stop)) {
+        if (Counts.size() < n) {
+            Counts.resize(n);
+        }
+        if (!DeepPointColorsUnlessStopped(settings, xs, ys, static_cast<int>(n), Counts.data(),
+                                          colors, stop)) {
             return false;
         }
     } else if (!RunsInLanes(formula.FractalType)) {

@@ -62,8 +62,6 @@ private:
     // False when stop gave the piece up.
     bool ComputePiece(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
                       uint16_t* colors, size_t n, const IterationBreak* stop);
-    bool ComputeDeep(const PointColorSettings& settings, const int16_t* xs, const int16_t* ys,
-                     uint16_t* colors, size_t n, const IterationBreak* stop);
     bool ComputeShared(const PointColorSettings& settings, const IterationBreak* stop);
 
     PointBackend Backend;

@@ -19,10 +19,19 @@ struct PointColorSettings {
 
 // The ColorIndex of a deep view's pixel (deep_plane_view.cpp).
 uint16_t DeepPointColor(const PointColorSettings& s, int16_t px, int16_t py);
-// The same, or -1 when a stop cut the pixel's count short; stop, if any, is then looked at, as
-// a shallow point looks at it when it gives up.
-int32_t DeepPointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
-                                    const IterationBreak* stop);
+// The ColorIndex of pixels (xs[i], ys[i]), i < n, into colors, counted several at a time where
+// the processor allows (counts: room for n); false when a stop cut a count short, and stop, if
+// any, is then looked at, as a shallow point looks at it when it gives up.
+bool DeepPointColorsUnlessStopped(const PointColorSettings& s, const int16_t* xs, const int16_t* ys,
+                                  int n, int32_t* counts, uint16_t* colors,
+                                  const IterationBreak* stop);
+// One pixel's, or -1 when a stop cut it short.
+inline int32_t DeepPointColorUnlessStopped(const PointColorSettings& s, int16_t px, int16_t py,
+                                           const IterationBreak* stop) {
+    int32_t count = 0;
+    uint16_t color = 0;
+    return DeepPointColorsUnlessStopped(s, &px, &py, 1, &count, &color, stop) ? color : -1;
+}
 
 // The ColorIndex (0..128) of client pixel (px, py).
 inline uint16_t PointColor(const PointColorSettings& s, int16_t px, int16_t py) {
