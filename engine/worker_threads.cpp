@@ -1,8 +1,8 @@
 #include "worker_threads.h"
 
 #include <atomic>
+#include <memory>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -11,6 +11,18 @@ std::atomic<int64_t> StartedThreads{0};
 
 std::atomic<int64_t> Attempts{0};
 std::atomic<int64_t> RefusedAttempt{0};
+
+// A worker's stack. The default (the stack limit, often 8 MiB) is too large for glibc to keep
+// a dozen freed stacks for the next rendering (it keeps 40 MiB), so every rendering mapped
+// fresh ones and unmapped them after, each unmapping flushing every core's address cache. The
+// workers' deepest use is the subdivision's recursion and MPFR's temporaries, tens of KiB.
+constexpr size_t WorkerStackBytes = size_t{1} << 20;
+
+void* RunBody(void* body) {
+    const std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(body));
+    (*work)();
+    return nullptr;
+}
 
 bool RefusedByTest() {
     const int64_t attempt = ++Attempts;
@@ -34,13 +46,24 @@ bool WorkerThreads::TryStart(const std::function<void()>& work) {
     try {
         // Room first, so that no thread is started that the vector then fails to hold.
         Threads.reserve(Threads.size() + 1);
-        Threads.emplace_back([work] {
+        auto body = std::make_unique<std::function<void()>>([work] {
             ++LiveThreads;
             work();
             --LiveThreads;
         });
-    } catch (const std::system_error&) {
-        return false;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) {
+            return false;
+        }
+        pthread_attr_setstacksize(&attributes, WorkerStackBytes);
+        pthread_t thread;
+        const int error = pthread_create(&thread, &attributes, RunBody, body.get());
+        pthread_attr_destroy(&attributes);
+        if (error != 0) {
+            return false;
+        }
+        body.release();
+        Threads.push_back(thread);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -49,8 +72,8 @@ bool WorkerThreads::TryStart(const std::function<void()>& work) {
 }
 
 void WorkerThreads::JoinAll() {
-    for (std::thread& thread : Threads) {
-        thread.join();
+    for (const pthread_t thread : Threads) {
+        pthread_join(thread, nullptr);
     }
     Threads.clear();
 }

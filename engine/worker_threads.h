@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 class WorkerThreads {
@@ -29,7 +29,7 @@ public:
 private:
     bool TryStart(const std::function<void()>& work);
 
-    std::vector<std::thread> Threads;
+    std::vector<pthread_t> Threads;
 };
 
 // Threads kept for several pieces of work in turn, so that each piece does not start threads
