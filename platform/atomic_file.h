@@ -23,6 +23,8 @@ public:
     // Makes the temporary, with the permissions of the file the name has now, if any.
     bool Open();
     bool Write(const void* data, std::size_t size);
+    // Writes over what was written, from offset bytes into the file.
+    bool WriteAt(std::size_t offset, const void* data, std::size_t size);
     // Writes it through to the disk and closes it.
     bool Finish();
 

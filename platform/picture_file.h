@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AtomicFile;
 class WorkerCrew;
 
 struct Picture {
@@ -40,6 +41,13 @@ PictureReading ReadPictureBytes(const uint8_t* data, std::size_t size);
 // there is not enough memory.
 bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int threads = 1,
                    WorkerCrew* crew = nullptr);
+enum class PictureWritten { Whole, Unusable, OutOfMemory, FileFailed };
+// The PNG of a picture into a file made by Open (see atomic_file.h), each strip of rows as soon
+// as it is deflated, on this many threads or on the crew's, so that the file's writing goes on
+// while its strips are deflated; the same bytes as EncodePicture's. Unusable: an image no reader
+// takes; FileFailed: the file's Error() says why.
+PictureWritten WritePicture(const Picture& picture, AtomicFile& file, int threads = 1,
+                            WorkerCrew* crew = nullptr);
 // Written whole or not at all (see atomic_file.h): a failed write leaves no file and an old file
 // as it was. Empty on success, else the reason.
 std::string WritePictureFile(const std::string& path, const Picture& picture);

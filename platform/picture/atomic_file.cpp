@@ -128,6 +128,24 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     return true;
 }
 
+bool AtomicFile::WriteAt(std::size_t offset, const void* data, std::size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = Make(
+            Call::Write, [&] { return pwrite(Descriptor, at, size, static_cast<off_t>(offset)); });
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail();
+        }
+        at += written;
+        offset += size_t(written);
+        size -= size_t(written);
+    }
+    return true;
+}
+
 bool AtomicFile::Finish() {
     if (Make(Call::Sync, [&] { return fsync(Descriptor); }) != 0) {
         return Fail();

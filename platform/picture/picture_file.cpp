@@ -84,6 +84,30 @@ PictureReading ReadFrom(const uint8_t* data, std::size_t size) {
     }
 }
 
+IndexedPng PngOf(const Picture& picture) {
+    IndexedPng image;
+    image.Width = picture.Indices.Width;
+    image.Height = picture.Indices.Height;
+    image.Pixels = picture.Indices.Pixels.data();
+    for (const PALETTEENTRY& e : picture.Colors) {
+        image.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
+    }
+    image.Texts = PictureTextOf(picture);
+    return image;
+}
+
+class FileOut final : public PngOut {
+public:
+    explicit FileOut(AtomicFile& file) : File(file) {}
+    bool Put(const uint8_t* data, size_t size) override { return File.Write(data, size); }
+    bool PutAt(size_t offset, const uint8_t* data, size_t size) override {
+        return File.WriteAt(offset, data, size);
+    }
+
+private:
+    AtomicFile& File;
+};
+
 } // namespace
 
 PictureReading ReadPictureFile(const std::string& path) {
@@ -116,17 +140,30 @@ bool EncodePicture(const Picture& picture, std::vector<uint8_t>& png, int thread
         return false;
     }
     try {
-        IndexedPng image;
-        image.Width = picture.Indices.Width;
-        image.Height = picture.Indices.Height;
-        image.Pixels = picture.Indices.Pixels.data();
-        for (const PALETTEENTRY& e : picture.Colors) {
-            image.Palette.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
-        }
-        image.Texts = PictureTextOf(picture);
-        return EncodeIndexedPng(image, threads, png, crew);
+        return EncodeIndexedPng(PngOf(picture), threads, png, crew);
     } catch (const std::bad_alloc&) {
         return false;
+    }
+}
+
+PictureWritten WritePicture(const Picture& picture, AtomicFile& file, int threads,
+                            WorkerCrew* crew) {
+    if (!IsUsableSize(picture.Indices.Width, picture.Indices.Height)) {
+        return PictureWritten::Unusable;
+    }
+    try {
+        FileOut out(file);
+        switch (WriteIndexedPng(PngOf(picture), threads, out, crew)) {
+        case PngWritten::Whole:
+            return PictureWritten::Whole;
+        case PngWritten::OutOfMemory:
+            return PictureWritten::OutOfMemory;
+        case PngWritten::NotTaken:
+            break;
+        }
+        return PictureWritten::FileFailed;
+    } catch (const std::bad_alloc&) {
+        return PictureWritten::OutOfMemory;
     }
 }
 

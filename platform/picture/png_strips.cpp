@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 #include <optional>
 #include <zlib.h>
@@ -92,62 +93,137 @@ private:
     std::vector<Bytef> Raw; // the strip's rows, each after its filter byte
 };
 
-// The IDAT chunk of the whole image, appended to out: the zlib stream's header, the strips in
-// order, the Adler-32 of it all. The strips are the same whatever the number of threads, and so
-// are the file's bytes. Each strip's checksums are taken on its thread and combined here.
-void PutImageData(Bytes& out, const IndexedPng& p, int threads, WorkerCrew* crew) {
-    constexpr int RowsPerStrip = 16;
-    const int strips = std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1);
-    std::vector<Strip> parts(static_cast<size_t>(strips));
-    std::atomic<int> next{0};
-    std::atomic<bool> outOfMemory{false};
-    const auto deflateStrips = [&] {
-        try {
-            StripDeflater deflater;
-            for (int s = next++; s < strips; s = next++) {
-                deflater.Deflate(p, s * RowsPerStrip, std::min(p.Height, (s + 1) * RowsPerStrip),
-                                 s == strips - 1, parts[size_t(s)]);
-            }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
+constexpr int RowsPerStrip = 16;
+
+// The strips of an image, deflated by whichever thread takes each next, and handed to the writer
+// in order as each is done. The writer, waiting for a strip, deflates the next one nobody has
+// taken.
+class StripPipeline {
+public:
+    explicit StripPipeline(const IndexedPng& p)
+        : Image(p), Count(std::max((p.Height + RowsPerStrip - 1) / RowsPerStrip, 1)),
+          Parts(size_t(Count)), Done(new std::atomic<bool>[size_t(Count)]()) {}
+
+    int Strips() const { return Count; }
+
+    // A thread's share: strips until none is left, or until the writer gives up.
+    void Deflate() {
+        StripDeflater deflater;
+        while (DeflateNext(deflater)) {
         }
-    };
-    // The strips of a thread the system refuses fall to the others; threads of its own leave
-    // their share to this one too.
-    std::optional<WorkerCrew> own;
-    if (crew != nullptr && crew->Size() > 0) {
-        crew->Start([&](int) { deflateStrips(); });
-    } else {
-        crew = &own.emplace(std::min(threads, strips) - 1, [&](int) { deflateStrips(); });
-        deflateStrips();
     }
-    crew->Wait();
-    size_t total = 0;
-    bool failed = outOfMemory;
-    for (const Strip& part : parts) {
-        failed = failed || part.Failed;
-        total += part.Deflated.size();
+
+    // Strip s, deflated; after this the writer may take its bytes and free them.
+    Strip& Await(int s) {
+        while (!Done[size_t(s)].load(std::memory_order_acquire)) {
+            if (!DeflateNext(WritersDeflater)) {
+                Done[size_t(s)].wait(false, std::memory_order_acquire);
+            }
+        }
+        return Parts[size_t(s)];
     }
-    if (failed) {
-        throw std::bad_alloc();
+
+    // No strip is started after this.
+    void Abandon() { Abandoned.store(true, std::memory_order_relaxed); }
+
+private:
+    bool DeflateNext(StripDeflater& deflater) {
+        if (Abandoned.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        const int s = Next++;
+        if (s >= Count) {
+            return false;
+        }
+        Strip& part = Parts[size_t(s)];
+        try {
+            deflater.Deflate(Image, s * RowsPerStrip,
+                             std::min(Image.Height, (s + 1) * RowsPerStrip), s == Count - 1, part);
+        } catch (const std::bad_alloc&) {
+            part.Failed = true;
+        }
+        Done[size_t(s)].store(true, std::memory_order_release);
+        Done[size_t(s)].notify_all();
+        return true;
     }
+
+    const IndexedPng& Image;
+    const int Count;
+    std::vector<Strip> Parts;
+    std::unique_ptr<std::atomic<bool>[]> Done;
+    std::atomic<int> Next{0};
+    std::atomic<bool> Abandoned{false};
+    StripDeflater WritersDeflater;
+};
+
+// The crew's threads deflate until the pipeline is done or abandoned, and are waited for
+// however the writing ends.
+class DeflatingCrew {
+public:
+    DeflatingCrew(StripPipeline& strips, int threads, WorkerCrew* crew) : Strips(strips) {
+        // A thread the system refuses leaves its strips to the others and to the writer.
+        if (crew != nullptr && crew->Size() > 0) {
+            Crew = crew;
+            Crew->Start([this](int) { Strips.Deflate(); });
+        } else if (threads > 1) {
+            Crew = &Own.emplace(std::min(threads, Strips.Strips()) - 1,
+                                [this](int) { Strips.Deflate(); });
+        }
+    }
+    ~DeflatingCrew() {
+        Strips.Abandon();
+        if (Crew != nullptr) {
+            Crew->Wait();
+        }
+    }
+    DeflatingCrew(const DeflatingCrew&) = delete;
+    DeflatingCrew& operator=(const DeflatingCrew&) = delete;
+
+private:
+    StripPipeline& Strips;
+    std::optional<WorkerCrew> Own;
+    WorkerCrew* Crew = nullptr;
+};
+
+// The IDAT chunk of the whole image: its length (written last), the zlib stream's header, the
+// strips in order, the Adler-32 of it all. Each strip's checksums are taken on its thread and
+// combined here.
+PngWritten PutImageData(PngOut& out, size_t lengthAt, StripPipeline& strips) {
     const uint8_t header[2] = {0x78, 0x01}; // deflate, 32 KiB window, fastest level
-    out.reserve(out.size() + 16 + total);
-    PutU32(out, static_cast<uint32_t>(sizeof header + total + 4));
-    const size_t crcFrom = out.size();
-    Append(out, "IDAT", 4);
-    Append(out, header, sizeof header);
-    uLong crc = crc32_z(0, out.data() + crcFrom, out.size() - crcFrom);
+    Bytes start;
+    PutU32(start, 0);
+    Append(start, "IDAT", 4);
+    Append(start, header, sizeof header);
+    if (!out.Put(start.data(), start.size())) {
+        return PngWritten::NotTaken;
+    }
+    uLong crc = crc32_z(0, start.data() + 4, start.size() - 4);
     uLong adler = 1;
-    for (const Strip& part : parts) {
-        Append(out, part.Deflated.data(), part.Deflated.size());
+    size_t length = sizeof header;
+    for (int s = 0; s < strips.Strips(); ++s) {
+        Strip& part = strips.Await(s);
+        if (part.Failed) {
+            return PngWritten::OutOfMemory;
+        }
+        if (!out.Put(part.Deflated.data(), part.Deflated.size())) {
+            return PngWritten::NotTaken;
+        }
         adler = adler32_combine(adler, part.Adler, static_cast<z_off_t>(part.Length));
         crc = crc32_combine(crc, part.Crc, static_cast<z_off_t>(part.Deflated.size()));
+        length += part.Deflated.size();
+        std::vector<Bytef>().swap(part.Deflated);
     }
-    const size_t adlerAt = out.size();
-    PutU32(out, static_cast<uint32_t>(adler));
-    crc = crc32_z(crc, out.data() + adlerAt, 4);
-    PutU32(out, static_cast<uint32_t>(crc));
+    Bytes end;
+    PutU32(end, static_cast<uint32_t>(adler));
+    crc = crc32_z(crc, end.data(), 4);
+    PutU32(end, static_cast<uint32_t>(crc));
+    Bytes lengthBytes;
+    PutU32(lengthBytes, static_cast<uint32_t>(length + 4));
+    if (!out.Put(end.data(), end.size()) ||
+        !out.PutAt(lengthAt, lengthBytes.data(), lengthBytes.size())) {
+        return PngWritten::NotTaken;
+    }
+    return PngWritten::Whole;
 }
 
 // Plain ASCII goes into tEXt; anything else into iTXt as UTF-8.
@@ -163,34 +239,81 @@ void PutText(Bytes& out, const std::string& key, const std::string& value) {
     PutChunk(out, ascii ? "tEXt" : "iTXt", data);
 }
 
+// The chunks before the image data.
+Bytes Head(const IndexedPng& p) {
+    Bytes out;
+    Append(out, "\x89PNG\r\n\x1a\n", 8);
+    Bytes header;
+    PutU32(header, static_cast<uint32_t>(p.Width));
+    PutU32(header, static_cast<uint32_t>(p.Height));
+    // 8 bits, palette, deflate, no filter, no interlace
+    const uint8_t kind[5] = {8, 3, 0, 0, 0};
+    Append(header, kind, 5);
+    PutChunk(out, "IHDR", header);
+    Bytes palette;
+    for (uint32_t c : p.Palette) {
+        const uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        Append(palette, rgb, 3);
+    }
+    PutChunk(out, "PLTE", palette);
+    for (const auto& [key, value] : p.Texts) {
+        PutText(out, key, value);
+    }
+    return out;
+}
+
+class MemoryOut final : public PngOut {
+public:
+    explicit MemoryOut(Bytes& bytes) : Out(bytes) {}
+    bool Put(const uint8_t* data, size_t size) override {
+        try {
+            Append(Out, data, size);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    bool PutAt(size_t offset, const uint8_t* data, size_t size) override {
+        std::copy_n(data, size, Out.begin() + static_cast<std::ptrdiff_t>(offset));
+        return true;
+    }
+
+private:
+    Bytes& Out;
+};
+
 } // namespace
+
+PngWritten WriteIndexedPng(const IndexedPng& p, int threads, PngOut& out, WorkerCrew* crew) {
+    try {
+        const Bytes head = Head(p);
+        if (!out.Put(head.data(), head.size())) {
+            return PngWritten::NotTaken;
+        }
+        StripPipeline strips(p);
+        PngWritten written = PngWritten::Whole;
+        {
+            const DeflatingCrew deflating(strips, threads, crew);
+            written = PutImageData(out, head.size(), strips);
+        }
+        if (written != PngWritten::Whole) {
+            return written;
+        }
+        Bytes end;
+        PutChunk(end, "IEND", Bytes());
+        return out.Put(end.data(), end.size()) ? PngWritten::Whole : PngWritten::NotTaken;
+    } catch (const std::bad_alloc&) {
+        return PngWritten::OutOfMemory;
+    }
+}
 
 bool EncodeIndexedPng(const IndexedPng& p, int threads, std::vector<uint8_t>& png,
                       WorkerCrew* crew) {
-    try {
-        Bytes out;
-        Append(out, "\x89PNG\r\n\x1a\n", 8);
-        Bytes header;
-        PutU32(header, static_cast<uint32_t>(p.Width));
-        PutU32(header, static_cast<uint32_t>(p.Height));
-        // 8 bits, palette, deflate, no filter, no interlace
-        const uint8_t kind[5] = {8, 3, 0, 0, 0};
-        Append(header, kind, 5);
-        PutChunk(out, "IHDR", header);
-        Bytes palette;
-        for (uint32_t c : p.Palette) {
-            const uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-            Append(palette, rgb, 3);
-        }
-        PutChunk(out, "PLTE", palette);
-        for (const auto& [key, value] : p.Texts) {
-            PutText(out, key, value);
-        }
-        PutImageData(out, p, threads, crew);
-        PutChunk(out, "IEND", Bytes());
-        png = std::move(out);
-        return true;
-    } catch (const std::bad_alloc&) {
+    Bytes out;
+    MemoryOut memory(out);
+    if (WriteIndexedPng(p, threads, memory, crew) != PngWritten::Whole) {
         return false;
     }
+    png = std::move(out);
+    return true;
 }

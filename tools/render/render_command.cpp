@@ -134,14 +134,14 @@ bool WriteOutputs(const RenderOptions& o, const Picture& picture, const Parallel
     for (Output& output : outputs) {
         bool written = false;
         if (output.Path == o.Output) {
-            std::vector<uint8_t> png;
-            if (!EncodePicture(picture, png, how.Threads, how.Crew)) {
+            const PictureWritten png = WritePicture(picture, *output.File, how.Threads, how.Crew);
+            if (png == PictureWritten::OutOfMemory || png == PictureWritten::Unusable) {
                 Report(
                     err,
                     QStringLiteral("not enough memory for a %1x%2 PNG").arg(o.Width).arg(o.Height));
                 return false;
             }
-            written = output.File->Write(png.data(), png.size());
+            written = png == PictureWritten::Whole;
         } else {
             const QByteArray bytes = PgmBytes(picture.Indices);
             written = output.File->Write(bytes.constData(), std::size_t(bytes.size()));
