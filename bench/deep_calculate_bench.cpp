@@ -2,8 +2,10 @@
 // on every core, at the same size and limit: the program started as its entry point starts it
 // (offscreen), its first child sized to the image and given the view, and "Calculate" chosen
 // through the menu's routing; against the deep counts made once and RenderImage on all threads,
-// as vortilux-render renders. Before anything is timed, the child's stored image is checked
-// pixel for pixel against the renderer's. The ratios of the real times are printed at the end.
+// as vortilux-render renders, and against the vortilux-render command itself, run as a process
+// that renders the view and writes nothing. Before anything is timed, the child's stored image
+// is checked pixel for pixel against the renderer's. The ratios of the real times are printed at
+// the end.
 
 #include "engine/deep_plane_view.h"
 #include "engine/parallel_render.h"
@@ -22,8 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,36 @@ IndexImage RenderAsTheRenderer(const FractalParams& params) {
     how.Threads = AllCores();
     RenderImage(RenderContextFor(params, Height, deep.get()), image, how);
     return image;
+}
+
+// The vortilux-render command for the view at the image's size, on every core, its outputs none.
+std::vector<std::string> RenderCommand(const BenchView& v) {
+    return {VORTILUX_RENDER_PATH,
+            "--size",
+            std::to_string(Width) + "x" + std::to_string(Height),
+            "--left",
+            v.Left,
+            "--top",
+            v.Top,
+            "--extent",
+            v.Extent,
+            "--iterations",
+            std::to_string(v.Limit),
+            "--no-progress"};
+}
+
+bool RunCommand(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The program, started once, short of its message loop.
@@ -174,6 +209,16 @@ void BM_RendererAllCores(benchmark::State& state, const BenchView* v) {
     }
 }
 
+void BM_RenderCommand(benchmark::State& state, const BenchView* v) {
+    const std::vector<std::string> command = RenderCommand(*v);
+    for (auto _ : state) {
+        if (!RunCommand(command)) {
+            state.SkipWithError("vortilux-render failed");
+            return;
+        }
+    }
+}
+
 // The deep counts alone, made before any pixel on the one thread: the part of both that no other
 // core can share.
 void BM_DeepCountsMade(benchmark::State& state, const BenchView* v) {
@@ -229,6 +274,10 @@ int main(int argc, char** argv) {
                                      BM_RendererAllCores, &v)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("RenderCommand/") + v.Name).c_str(),
+                                     BM_RenderCommand, &v)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("DeepCountsMade/") + v.Name).c_str(),
                                      BM_DeepCountsMade, &v)
             ->Unit(benchmark::kMillisecond)
@@ -236,14 +285,18 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter([](const RatioReporter& r) {
-        std::printf("\nviewer's Calculate / vortilux-render's rendering, %d cores, %dx%d:\n",
+        std::printf("\nviewer's Calculate / vortilux-render's rendering in this process, and / "
+                    "the vortilux-render command, %d cores, %dx%d:\n",
                     AllCores(), Width, Height);
         for (const BenchView& v : Views) {
             const std::string name = v.Name;
             const double viewer = r.Time("ViewerCalculate/" + name);
             const double renderer = r.Time("RendererAllCores/" + name);
-            std::printf("  %-20s %8.1f ms / %8.1f ms = %.2f (deep counts made: %.1f ms)\n", v.Name,
-                        viewer, renderer, viewer / renderer, r.Time("DeepCountsMade/" + name));
+            const double command = r.Time("RenderCommand/" + name);
+            std::printf("  %-20s %8.1f ms / %8.1f ms = %.2f (deep counts made: %.1f ms); the "
+                        "command, %.1f ms: %.2f\n",
+                        v.Name, viewer, renderer, viewer / renderer,
+                        r.Time("DeepCountsMade/" + name), command, viewer / command);
         }
         std::printf("  a Calculate of one fill: %.1f ms\n", r.Time("BM_ViewerCalculateOneFill"));
     });
