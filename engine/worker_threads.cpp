@@ -62,7 +62,7 @@ bool WorkerThreads::TryStart(const std::function<void()>& work) {
         if (error != 0) {
             return false;
         }
-        body.release();
+        static_cast<void>(body.release()); // the thread owns it now
         Threads.push_back(thread);
     } catch (const std::bad_alloc&) {
         return false;

@@ -9,7 +9,6 @@
 #include "tests/platform/scratch_folder.h"
 
 #include <cerrno>
-
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -86,7 +85,7 @@ std::string AsText(const std::vector<uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(PngStripsIntoAFile, GiveTheBytesInMemory) {
+TEST(PngStripsThreadsIntoAFile, GiveTheBytesInMemory) {
     const Picture picture = LargePicture();
     const std::string inMemory = AsText(Encoded(picture, 1));
     for (int threads : {1, 3, 16}) {
@@ -103,7 +102,7 @@ TEST(PngStripsIntoAFile, GiveTheBytesInMemory) {
 // strips, its end, its length and the last chunk), the first, the start, a strip, the last
 // strip and the length fail: the writing says so, no strip is left deflating, and the crew
 // serves the next picture.
-TEST(PngStripsIntoAFile, StopWhereTheFileFailsWithNoThreadLeftWorking) {
+TEST(PngStripsThreadsIntoAFile, StopWhereTheFileFailsWithNoThreadLeftWorking) {
     const Picture picture = LargePicture();
     const std::string inMemory = AsText(Encoded(picture, 1));
     WorkerCrew crew(4);
