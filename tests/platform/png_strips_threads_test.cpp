@@ -106,6 +106,9 @@ TEST(PngStripsThreadsIntoAFile, StopWhereTheFileFailsWithNoThreadLeftWorking) {
     const Picture picture = LargePicture();
     const std::string inMemory = AsText(Encoded(picture, 1));
     WorkerCrew crew(4);
+    // A crew's thread counts as running once it has begun to wait for work.
+    crew.Start([](int) {});
+    crew.Wait();
     for (const int64_t failing : {1, 2, 7, 18, 20}) {
         SCOPED_TRACE("write " + std::to_string(failing) + " failing");
         for (WorkerCrew* on : {static_cast<WorkerCrew*>(nullptr), &crew}) {
