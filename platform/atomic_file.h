@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class AtomicFile {
@@ -34,6 +35,8 @@ public:
 private:
     friend AtomicFile* ReplaceFiles(const std::vector<AtomicFile*>& files);
 
+    // All the bytes, from offset into the file, or (offset < 0) where the file stands.
+    bool WriteFrom(off_t offset, const void* data, std::size_t size);
     bool Fail();
     void Close();
 

@@ -113,26 +113,19 @@ bool AtomicFile::Open() {
 }
 
 bool AtomicFile::Write(const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = Make(Call::Write, [&] { return write(Descriptor, at, size); });
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail();
-        }
-        at += written;
-        size -= size_t(written);
-    }
-    return true;
+    return WriteFrom(-1, data, size);
 }
 
 bool AtomicFile::WriteAt(std::size_t offset, const void* data, std::size_t size) {
+    return WriteFrom(static_cast<off_t>(offset), data, size);
+}
+
+bool AtomicFile::WriteFrom(off_t offset, const void* data, std::size_t size) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = Make(
-            Call::Write, [&] { return pwrite(Descriptor, at, size, static_cast<off_t>(offset)); });
+        const ssize_t written = Make(Call::Write, [&] {
+            return offset < 0 ? write(Descriptor, at, size) : pwrite(Descriptor, at, size, offset);
+        });
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -140,8 +133,10 @@ bool AtomicFile::WriteAt(std::size_t offset, const void* data, std::size_t size)
             return Fail();
         }
         at += written;
-        offset += size_t(written);
         size -= size_t(written);
+        if (offset >= 0) {
+            offset += written;
+        }
     }
     return true;
 }
