@@ -95,6 +95,10 @@ ZAt LoadZ(const double* z, const Indices& m) {
     return {_mm256_unpacklo_pd(z02, z13), _mm256_unpackhi_pd(z02, z13)};
 }
 
+__m256i VectorOf(const Indices& m) {
+    return _mm256_set_epi64x(m.At[3], m.At[2], m.At[1], m.At[0]);
+}
+
 class LaneRun {
 public:
     LaneRun(const LaneRowInputs& in, const double* dcRe, const double* dcIm, int n, int32_t* counts)
@@ -158,7 +162,7 @@ private:
 
     unsigned PassUntilCounted();
     unsigned TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi, __m256i n,
-                           Indices& m) const;
+                           Indices& m, __m256i& vm, ZAt& next) const;
     unsigned TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr, __m256d& dzi,
                        __m256i& n, Indices& m);
 
@@ -201,9 +205,9 @@ unsigned LaneRun::TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr,
 }
 
 // The escape test and the rebase of the lanes that took the exact step; returns those counted.
+// next holds the reference's z at the lanes' indices, and after a rebase at their new ones.
 unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi,
-                                __m256i n, Indices& m) const {
-    const ZAt next = LoadZ(In.Z, m);
+                                __m256i n, Indices& m, __m256i& vm, ZAt& next) const {
     const __m256d pr = _mm256_add_pd(next.Re, dzr);
     const __m256d pi = _mm256_add_pd(next.Im, dzi);
     const __m256d pNorm = _mm256_add_pd(_mm256_mul_pd(pr, pr), _mm256_mul_pd(pi, pi));
@@ -214,9 +218,7 @@ unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __
     const unsigned done = static_cast<unsigned>(_mm256_movemask_pd(counted)) & active & ~skipping;
     // Nearer the start (0) than the difference is long, or at the reference's end: rebase.
     const __m256d dzNorm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
-    const __m256i atLast =
-        _mm256_set_epi64x(-int64_t{m.At[3] == In.Last}, -int64_t{m.At[2] == In.Last},
-                          -int64_t{m.At[1] == In.Last}, -int64_t{m.At[0] == In.Last});
+    const __m256i atLast = _mm256_cmpeq_epi64(vm, _mm256_set1_epi64x(In.Last));
     const __m256d rebase = _mm256_andnot_pd(
         skips, _mm256_or_pd(_mm256_cmp_pd(pNorm, dzNorm, _CMP_LT_OQ), _mm256_castsi256_pd(atLast)));
     // A branch, not a select: rebases are rare, and the next pass need not wait for this one's
@@ -228,6 +230,8 @@ unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __
         for (int l = 0; l < Lanes; ++l) {
             m.At[l] = (rebased >> l & 1) != 0 ? 0 : m.At[l];
         }
+        vm = VectorOf(m);
+        next = LoadZ(In.Z, m);
     }
     return done;
 }
@@ -250,6 +254,11 @@ unsigned LaneRun::PassUntilCounted() {
     // A skip of two steps must stay within the largest count: n + 2 <= CountMax.
     const __m256i skipLast = _mm256_set1_epi64x(In.CountMax - 2);
     const double* radii = In.SkipRadius2;
+    // The indices again in a vector, for the test of the reference's end.
+    __m256i vm = VectorOf(m);
+    // The reference's z at the lanes' indices: the escape test after a step reads it, and the
+    // next step uses it unless a rebase moved the lane.
+    ZAt z = LoadZ(In.Z, m);
     unsigned done = 0;
     while (done == 0) {
         const __m256d radius2 =
@@ -261,7 +270,6 @@ unsigned LaneRun::PassUntilCounted() {
         const unsigned skipping = static_cast<unsigned>(_mm256_movemask_pd(skips));
         unsigned skipDone = 0;
         // dz' = (2Z + dz) dz + dc, as the scalar step orders it.
-        const ZAt z = LoadZ(In.Z, m);
         const __m256d ar = _mm256_add_pd(_mm256_add_pd(z.Re, z.Re), dzr);
         const __m256d ai = _mm256_add_pd(_mm256_add_pd(z.Im, z.Im), dzi);
         const __m256d nr =
@@ -275,10 +283,13 @@ unsigned LaneRun::PassUntilCounted() {
                 ++at;
             }
             n = _mm256_add_epi64(n, one);
+            vm = _mm256_add_epi64(vm, one);
         } else {
             skipDone = TakeSkips(skips, nr, ni, dzr, dzi, n, m);
+            vm = VectorOf(m);
         }
-        done = TestAndRebase(skips, active, dzr, dzi, n, m) | skipDone;
+        z = LoadZ(In.Z, m);
+        done = TestAndRebase(skips, active, dzr, dzi, n, m, vm, z) | skipDone;
         if (++Polls >= PassesPerPoll) {
             Polls = 0;
             if (In.StopNow(In.Context)) {
