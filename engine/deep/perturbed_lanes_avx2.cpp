@@ -161,8 +161,8 @@ private:
     }
 
     unsigned PassUntilCounted();
-    unsigned TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi, __m256i n,
-                           Indices& m, __m256i& vm, ZAt& next) const;
+    unsigned TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi,
+                           __m256d& norm, __m256i n, Indices& m, __m256i& vm, ZAt& next) const;
     unsigned TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr, __m256d& dzi,
                        __m256i& n, Indices& m);
 
@@ -207,7 +207,8 @@ unsigned LaneRun::TakeSkips(__m256d skips, __m256d nr, __m256d ni, __m256d& dzr,
 // The escape test and the rebase of the lanes that took the exact step; returns those counted.
 // next holds the reference's z at the lanes' indices, and after a rebase at their new ones.
 unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __m256d& dzi,
-                                __m256i n, Indices& m, __m256i& vm, ZAt& next) const {
+                                __m256d& norm, __m256i n, Indices& m, __m256i& vm,
+                                ZAt& next) const {
     const __m256d pr = _mm256_add_pd(next.Re, dzr);
     const __m256d pi = _mm256_add_pd(next.Im, dzi);
     const __m256d pNorm = _mm256_add_pd(_mm256_mul_pd(pr, pr), _mm256_mul_pd(pi, pi));
@@ -217,16 +218,17 @@ unsigned LaneRun::TestAndRebase(__m256d skips, unsigned active, __m256d& dzr, __
     const auto skipping = static_cast<unsigned>(_mm256_movemask_pd(skips));
     const unsigned done = static_cast<unsigned>(_mm256_movemask_pd(counted)) & active & ~skipping;
     // Nearer the start (0) than the difference is long, or at the reference's end: rebase.
-    const __m256d dzNorm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
+    norm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
     const __m256i atLast = _mm256_cmpeq_epi64(vm, _mm256_set1_epi64x(In.Last));
     const __m256d rebase = _mm256_andnot_pd(
-        skips, _mm256_or_pd(_mm256_cmp_pd(pNorm, dzNorm, _CMP_LT_OQ), _mm256_castsi256_pd(atLast)));
+        skips, _mm256_or_pd(_mm256_cmp_pd(pNorm, norm, _CMP_LT_OQ), _mm256_castsi256_pd(atLast)));
     // A branch, not a select: rebases are rare, and the next pass need not wait for this one's
     // tests.
     const auto rebased = static_cast<unsigned>(_mm256_movemask_pd(rebase));
     if (rebased != 0) [[unlikely]] {
         dzr = _mm256_blendv_pd(dzr, pr, rebase);
         dzi = _mm256_blendv_pd(dzi, pi, rebase);
+        norm = _mm256_blendv_pd(norm, pNorm, rebase);
         for (int l = 0; l < Lanes; ++l) {
             m.At[l] = (rebased >> l & 1) != 0 ? 0 : m.At[l];
         }
@@ -259,11 +261,12 @@ unsigned LaneRun::PassUntilCounted() {
     // The reference's z at the lanes' indices: the escape test after a step reads it, and the
     // next step uses it unless a rebase moved the lane.
     ZAt z = LoadZ(In.Z, m);
+    // |dz|^2, which the test of one pass and the skip of the next both read.
+    __m256d norm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
     unsigned done = 0;
     while (done == 0) {
         const __m256d radius2 =
             _mm256_set_pd(radii[m.At[3]], radii[m.At[2]], radii[m.At[1]], radii[m.At[0]]);
-        const __m256d norm = _mm256_add_pd(_mm256_mul_pd(dzr, dzr), _mm256_mul_pd(dzi, dzi));
         const __m256d skips = _mm256_and_pd(
             activeLanes, _mm256_andnot_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(n, skipLast)),
                                           _mm256_cmp_pd(norm, radius2, _CMP_LT_OQ)));
@@ -289,7 +292,7 @@ unsigned LaneRun::PassUntilCounted() {
             vm = VectorOf(m);
         }
         z = LoadZ(In.Z, m);
-        done = TestAndRebase(skips, active, dzr, dzi, n, m, vm, z) | skipDone;
+        done = TestAndRebase(skips, active, dzr, dzi, norm, n, m, vm, z) | skipDone;
         if (++Polls >= PassesPerPoll) {
             Polls = 0;
             if (In.StopNow(In.Context)) {
