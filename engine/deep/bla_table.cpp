@@ -71,20 +71,26 @@ BuildRun SingleStep(const ReferenceOrbit& orbit, int64_t m) {
     return run;
 }
 
-// (ry - |Bx| dcMax) / |Ax|, or 0 when nothing is left of ry.
-ExpReal Through(const BuildRun& x, ExpReal ry, ExpReal dcMax) {
-    const ExpReal left = ry - Modulus(x.B) * dcMax;
-    const ExpReal ax = Modulus(x.A);
-    return left.M <= 0 || ax.M == 0 ? ExpReal{} : left / ax;
-}
+// What a radius ry of a run after x becomes before x: (ry - |Bx| dcMax) / |Ax|, or 0 when
+// nothing is left of ry. Made once for x, for both of the radii.
+struct Through {
+    Through(const BuildRun& x, ExpReal dcMax) : Bdc(Modulus(x.B) * dcMax), Ax(Modulus(x.A)) {}
+    ExpReal operator()(ExpReal ry) const {
+        const ExpReal left = ry - Bdc;
+        return left.M <= 0 || Ax.M == 0 ? ExpReal{} : left / Ax;
+    }
+    ExpReal Bdc;
+    ExpReal Ax;
+};
 
 BuildRun Merge(const BuildRun& x, const BuildRun& y, ExpReal dcMax) {
     const ExpReal two = ExpReal::Of(2, 0);
+    const Through back(x, dcMax);
     BuildRun run;
     run.A = y.A * x.A;
     run.B = y.A * x.B + y.B;
-    run.Tolerance = Min(x.Tolerance * two, Through(x, y.Tolerance * two, dcMax));
-    run.Unescaped = Min(x.Unescaped, Through(x, y.Unescaped, dcMax));
+    run.Tolerance = Min(x.Tolerance * two, back(y.Tolerance * two));
+    run.Unescaped = Min(x.Unescaped, back(y.Unescaped));
     return run;
 }
 

@@ -72,7 +72,15 @@ struct ExpReal {
         return {std::ldexp(m, static_cast<int>(-k)), e + k};
     }
     double ToDouble() const {
-        return M == 0 ? 0.0 : std::ldexp(M, static_cast<int>(std::clamp<int64_t>(E, -2000, 2000)));
+        using namespace float_exp_detail;
+        if (M == 0) {
+            return 0.0;
+        }
+        // A power of two in range scales exactly as ldexp does, rounding included.
+        if (E > -1022 && E < 1023) {
+            return M * PowerOfTwo(E);
+        }
+        return std::ldexp(M, static_cast<int>(std::clamp<int64_t>(E, -2000, 2000)));
     }
 };
 
@@ -143,8 +151,13 @@ struct ExpComplex {
     static ExpComplex Of(DoubleComplex z) { return Of(z.Re, z.Im, 0); }
 
     DoubleComplex ToDouble() const {
+        using namespace float_exp_detail;
         if (Re == 0 && Im == 0) {
             return {};
+        }
+        if (E > -1022 && E < 1023) {
+            const double s = PowerOfTwo(E);
+            return {Re * s, Im * s};
         }
         const int e = static_cast<int>(std::clamp<int64_t>(E, -2000, 2000));
         return {std::ldexp(Re, e), std::ldexp(Im, e)};

@@ -52,6 +52,23 @@ TEST(ExpComplexArithmetic, ASmallTermBesideALargeOneIsRoundedAwayAsInDoubles) {
     EXPECT_EQ((zero + zero).ToDouble().Re, 0.0);
 }
 
+// Into doubles exactly as ldexp rounds, at the edges of doubles' range: results that are
+// subnormal, the smallest and largest normal ones, and those beyond either end.
+TEST(ExpConversion, GivesTheDoubleLdexpGives) {
+    const double mantissas[] = {0.5, -0.75, 0.9999999999999999, 0.5000000000000001, -0.6180339887};
+    const int64_t exponents[] = {-1100, -1074, -1073, -1060, -1023, -1022, -1021, -1000,
+                                 0,     1000,  1021,  1022,  1023,  1024,  1025,  5000};
+    for (double m : mantissas) {
+        for (int64_t e : exponents) {
+            const double want = std::ldexp(m, static_cast<int>(e));
+            EXPECT_EQ(ExpReal::Of(m, e).ToDouble(), want) << m << " 2^" << e;
+            const DoubleComplex z = ExpComplex::Of(m, m * 0x1p-40, e).ToDouble();
+            EXPECT_EQ(z.Re, want) << m << " 2^" << e;
+            EXPECT_EQ(z.Im, std::ldexp(m * 0x1p-40, static_cast<int>(e))) << m << " 2^" << e;
+        }
+    }
+}
+
 TEST(ExpRealOrder, ComparesAcrossExponents) {
     const ExpReal a = ExpReal::Of(0.75, -5000);
     const ExpReal b = ExpReal::Of(0.5, -4999);
