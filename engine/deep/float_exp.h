@@ -106,6 +106,10 @@ inline ExpReal operator-(ExpReal a, ExpReal b) {
 }
 // a < b, for normalised values.
 inline bool operator<(ExpReal a, ExpReal b) {
+    // Squared sizes and radii, the values the tables compare, are positive but for zeros.
+    if (a.M > 0 && b.M > 0) {
+        return a.E < b.E || (a.E == b.E && a.M < b.M);
+    }
     if ((a.M < 0) != (b.M < 0) || a.M == 0 || b.M == 0) {
         return a.M < b.M;
     }
