@@ -53,6 +53,12 @@ inline int64_t ExponentOf(double x) {
 
 inline constexpr int64_t ZeroExponent = -(int64_t{1} << 50);
 
+// Whether a value of at most 1 in modulus goes into doubles as x * PowerOfTwo(e): the power is
+// normal and the product rounds as ldexp rounds.
+inline bool ScalesByPowerOfTwo(int64_t e) {
+    return e > -1022 && e < 1023;
+}
+
 } // namespace float_exp_detail
 
 // A non-negative-or-signed real m * 2^e; m is 0 or 0.5 <= |m| < 1.
@@ -76,8 +82,7 @@ struct ExpReal {
         if (M == 0) {
             return 0.0;
         }
-        // A power of two in range scales exactly as ldexp does, rounding included.
-        if (E > -1022 && E < 1023) {
+        if (ScalesByPowerOfTwo(E)) {
             return M * PowerOfTwo(E);
         }
         return std::ldexp(M, static_cast<int>(std::clamp<int64_t>(E, -2000, 2000)));
@@ -159,7 +164,7 @@ struct ExpComplex {
         if (Re == 0 && Im == 0) {
             return {};
         }
-        if (E > -1022 && E < 1023) {
+        if (ScalesByPowerOfTwo(E)) {
             const double s = PowerOfTwo(E);
             return {Re * s, Im * s};
         }
